@@ -66,6 +66,19 @@ struct DiskSpace {
   std::string volume;
 };
 
+// What tells one version of a file from another: the file itself (device and
+// inode on POSIX systems, volume serial and file index on Windows), its size
+// and its last-write time at the file system's full precision. A file
+// replaced by another, or written to, has another stamp.
+struct FileStamp {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::int64_t size = 0;
+  std::int64_t write_time = 0;  // in the platform's own units (ns, or 100 ns)
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An open file. Every call reports failure by its result; nothing throws.
 class File {
  public:
@@ -80,6 +93,9 @@ class File {
   virtual std::int64_t Size() = 0;
   // Flushes the data to the medium.
   virtual bool Sync() = 0;
+  // The stamp of the file this handle has open; nullopt when it has none
+  // (bytes in memory) or it cannot be read.
+  virtual std::optional<FileStamp> Stamp() = 0;
   // Closes the file; false when a pending write failed.
   virtual bool Close() = 0;
 };
@@ -116,6 +132,8 @@ class FileSystem {
   virtual bool SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
   virtual std::optional<std::int64_t> FileSize(const std::string& path) = 0;
+  // The stamp of the file at `path` (a link is followed), or nullopt.
+  virtual std::optional<FileStamp> GetFileStamp(const std::string& path) = 0;
   // The whole file, or nullopt when it cannot be opened or read in full.
   virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
   // Writes a file anew through a temporary file in the same folder, put in

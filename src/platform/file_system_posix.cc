@@ -32,6 +32,12 @@ int RetryOpen(const std::string& native, int flags, mode_t mode = 0) {
   return fd;
 }
 
+FileStamp StampOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -69,6 +75,11 @@ class PosixFile final : public File {
     return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
   }
   bool Sync() override { return ::fsync(fd_) == 0; }
+  std::optional<FileStamp> Stamp() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return StampOf(st);
+  }
   bool Close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -292,6 +303,12 @@ class PosixFileSystem final : public FileSystem {
     struct stat st {};
     if (!StatNative(Native(path), &st) || S_ISDIR(st.st_mode)) return std::nullopt;
     return st.st_size;
+  }
+
+  std::optional<FileStamp> GetFileStamp(const std::string& path) override {
+    struct stat st {};
+    if (!StatNative(Native(path), &st)) return std::nullopt;
+    return StampOf(st);
   }
 
   std::optional<std::string> ReadWholeFile(const std::string& path) override {

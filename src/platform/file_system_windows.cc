@@ -43,6 +43,18 @@ class Handle {
   HANDLE h_;
 };
 
+std::optional<FileStamp> StampOf(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
+  const auto join = [](DWORD high, DWORD low) {
+    return static_cast<std::uint64_t>(high) << 32 | low;
+  };
+  return FileStamp{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+                   static_cast<std::int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow)),
+                   static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime,
+                                                  info.ftLastWriteTime.dwLowDateTime))};
+}
+
 bool WriteAll(HANDLE h, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -92,6 +104,7 @@ class WindowsFile final : public File {
     return ::GetFileSizeEx(h_.get(), &size) ? size.QuadPart : -1;
   }
   bool Sync() override { return ::FlushFileBuffers(h_.get()) != 0; }
+  std::optional<FileStamp> Stamp() override { return StampOf(h_.get()); }
   bool Close() override { return h_.Close(); }
 
  private:
@@ -292,6 +305,15 @@ class WindowsFileSystem final : public FileSystem {
     }
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
                                      data.nFileSizeLow);
+  }
+
+  std::optional<FileStamp> GetFileStamp(const std::string& path) override {
+    // Opened for no access at all: a file others hold open is still stamped.
+    Handle h(::CreateFileW(WidePath(path).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid()) return std::nullopt;
+    return StampOf(h.get());
   }
 
   std::optional<std::string> ReadWholeFile(const std::string& path) override {

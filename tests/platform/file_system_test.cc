@@ -141,6 +141,32 @@ TEST(NativeFileSystem, ReplaceFilePutsTheNewFileInPlace) {
   EXPECT_EQ(dir.ReadFile("scan.tif"), "new");
 }
 
+// A file's stamp changes when the file is replaced by another of the same
+// size and time, and an open handle keeps the stamp of the file it reads.
+TEST(NativeFileSystem, StampsTellAReplacedFileFromTheOneThatWasRead) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string scan = dir.WriteFile("scan.tif", "first");
+  const std::uint32_t when = *fs.GetLastWriteDosTime(scan);
+  auto open = fs.OpenRead(scan);
+  ASSERT_NE(open, nullptr);
+  const std::optional<FileStamp> read = open->Stamp();
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read, fs.GetFileStamp(scan));
+  EXPECT_EQ(read->size, 5);
+
+  const std::string rescan = dir.WriteFile("rescan.tif", "again");
+  ASSERT_TRUE(fs.SetLastWriteDosTime(scan, when));
+  ASSERT_TRUE(fs.SetLastWriteDosTime(rescan, when));
+  const std::optional<FileStamp> before = fs.GetFileStamp(scan);
+  ASSERT_TRUE(fs.ReplaceFile(rescan, scan));
+  const std::optional<FileStamp> after = fs.GetFileStamp(scan);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(open->Stamp(), before);
+  EXPECT_FALSE(fs.GetFileStamp(dir / "missing.tif").has_value());
+}
+
 TEST(NativeFileSystem, ReadOnlyAttributeIsSetAndCleared) {
   TempDir dir;
   FileSystem& fs = NativeFileSystem();

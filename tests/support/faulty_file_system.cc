@@ -27,6 +27,7 @@ class FaultyFileSystem::LimitedFile final : public File {
   }
   std::int64_t Size() override { return inner_->Size(); }
   bool Sync() override { return inner_->Sync(); }
+  std::optional<FileStamp> Stamp() override { return inner_->Stamp(); }
   bool Close() override { return inner_->Close(); }
 
  private:
@@ -159,6 +160,11 @@ bool FaultyFileSystem::SetAttributes(const std::string& path, std::uint32_t attr
 std::optional<std::int64_t> FaultyFileSystem::FileSize(const std::string& path) {
   if (Fails(FsOp::kFileSize, {path})) return std::nullopt;
   return inner_.FileSize(path);
+}
+
+std::optional<FileStamp> FaultyFileSystem::GetFileStamp(const std::string& path) {
+  if (Fails(FsOp::kGetFileStamp, {path})) return std::nullopt;
+  return inner_.GetFileStamp(path);
 }
 
 std::optional<std::string> FaultyFileSystem::ReadWholeFile(const std::string& path) {

@@ -45,6 +45,7 @@ enum class FsOp {
   kGetAttributes,
   kSetAttributes,
   kFileSize,
+  kGetFileStamp,
   kReadWholeFile,
   kWriteFileAtomically,
   kGetLastWriteDosTime,
@@ -127,6 +128,7 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::uint32_t> GetAttributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, std::uint32_t attributes) override;
   std::optional<std::int64_t> FileSize(const std::string& path) override;
+  std::optional<FileStamp> GetFileStamp(const std::string& path) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
   bool WriteFileAtomically(const std::string& path, std::string_view content) override;
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override;
