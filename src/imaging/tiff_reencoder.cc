@@ -50,6 +50,7 @@ TiffOutEntry ArrayEntry(const TiffIfdWriter& writer, std::uint16_t tag,
 
 struct TiffReencoder::Source {
   std::unique_ptr<File> file;
+  std::optional<FileStamp> stamp;
   TiffLayout layout;
   std::unique_ptr<TiffFile> reader;
   std::vector<TiffPagePlan> plans;
@@ -106,6 +107,7 @@ bool TiffReencoder::Open(const std::string& path) {
   int os_error = 0;
   source->file = fs_.OpenRead(path, &os_error);
   if (source->file == nullptr) return Fail("it cannot be opened" + ErrorText(os_error));
+  source->stamp = source->file->Stamp();
   auto layout = ReadTiffLayout(*source->file, &why_);
   if (!layout) return false;
   source->layout = std::move(*layout);
@@ -187,8 +189,8 @@ bool TiffReencoder::Write(const std::string& target) {
 
 void TiffReencoder::Close() { source_.reset(); }
 
-std::uint64_t TiffReencoder::source_size() const {
-  return source_ != nullptr ? source_->layout.file_size : 0;
+std::optional<FileStamp> TiffReencoder::source_stamp() const {
+  return source_ != nullptr ? source_->stamp : std::nullopt;
 }
 
 bool TiffReencoder::Verify(const std::string& target) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,9 @@ class TiffReencoder {
   void Close();
 
   const std::string& why() const { return why_; }
-  // The size of the source when it was opened (0 once closed).
-  std::uint64_t source_size() const;
+  // The stamp of the source as it was when it was opened, taken from the
+  // open file itself; nullopt when none could be read or none is open.
+  std::optional<FileStamp> source_stamp() const;
 
  private:
   struct Source;

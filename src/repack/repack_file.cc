@@ -46,12 +46,13 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
 
   job.window.PumpMessages();
   job.window.SetStatus(name);
-  const std::optional<std::uint32_t> time = fs.GetLastWriteDosTime(path);
   const std::optional<std::uint32_t> attributes = fs.GetAttributes(path);
   if (!attributes) return leave("its attributes cannot be read");
   if (*attributes & kAttrReadOnly) return leave("it is read-only");
   TiffReencoder reencoder(fs);
   if (!reencoder.Open(path)) return leave(reencoder.why());
+  // Read once the file is open, so that it is the time of the version read.
+  const std::optional<std::uint32_t> time = fs.GetLastWriteDosTime(path);
 
   job.window.SetStatus(name + "...");
   job.window.PumpMessages();
@@ -73,11 +74,14 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
     return outcome;
   }
   if (!reencoder.Verify(temporary.path())) return leave(reencoder.why());
-  const bool unchanged = static_cast<std::uint64_t>(*old_size) == reencoder.source_size() &&
-                         (!time || fs.GetLastWriteDosTime(path) == time);
-  reencoder.Close();
-  if (!unchanged) return leave("it changed while it was being repacked");
+  const std::optional<FileStamp> read = reencoder.source_stamp();
+  reencoder.Close();  // Windows replaces no file that is open
   fs.SetAttributes(temporary.path(), *attributes & kKeptAttributes);
+  // The last thing before the replace: a newer version that another program
+  // put in the file's place meanwhile, even one of the same size and date,
+  // is never overwritten with the old pixels.
+  if (!read || fs.GetFileStamp(path) != read)
+    return leave("it changed while it was being repacked");
   if (!fs.ReplaceFile(temporary.path(), path)) return leave("it cannot be replaced");
   temporary.set_exists(false);
   outcome.result = TRepackResult::kReplaced;

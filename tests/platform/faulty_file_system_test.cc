@@ -103,6 +103,22 @@ TEST(FaultyFileSystem, DiskFreeFollowsItsScriptAndRepeatsTheLastFigure) {
   EXPECT_EQ(fs.Calls(FsOp::kDiskFree), 5);
 }
 
+TEST(FaultyFileSystem, AnActionRunsOnceBeforeTheFirstMatchingCall) {
+  TempDir dir;
+  FaultyFileSystem fs;
+  const std::string path = dir.WriteFile("a.tif", "old");
+  int runs = 0;
+  fs.Before(FsOp::kReadWholeFile, path, [&] {
+    ++runs;
+    dir.WriteFile("a.tif", "new");
+  });
+  EXPECT_TRUE(fs.FileExists(path));
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(fs.ReadWholeFile(path), "new");
+  EXPECT_EQ(fs.ReadWholeFile(path), "new");
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(FakeClock, StandsStillAdvancesAndWraps) {
   FakeClock clock(0xFFFFFF00u);
   EXPECT_EQ(clock.TickCount(), 0xFFFFFF00u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -316,6 +317,48 @@ TEST_F(RepackTest, NeverOverwritesAFileThatHasTheTemporaryName) {
   EXPECT_EQ(Bytes(scan), bytes);
   EXPECT_EQ(Bytes(scan + "_"), "somebody's file");
 }
+
+// How another program puts a newer version of a scan in its place.
+struct NewerVersion {
+  const char* name;
+  bool in_place;  // written over the same file, or a new file renamed over it
+};
+
+class RepackNewerVersion : public RepackTest, public ::testing::WithParamInterface<NewerVersion> {};
+
+TEST_P(RepackNewerVersion, OfTheSameSizeAndDosTimeDuringTheTurnIsNeverOverwritten) {
+  const std::string scan = Scan("scan.tif");
+  // Dated between two DOS times, as a file written by a program is.
+  const auto native = std::filesystem::path(Cp1251ToUtf8(scan));
+  std::filesystem::last_write_time(
+      native, std::filesystem::last_write_time(native) + std::chrono::milliseconds(1500));
+  ASSERT_EQ(Time(scan), OldTime());
+  std::string newer = Bytes(scan);
+  newer[100] = static_cast<char>(newer[100] ^ 0x55);  // a sample of the first strip
+  fs_.Before(FsOp::kFileSize, scan, [&] {
+    if (GetParam().in_place) {
+      std::fstream file(native, std::ios::in | std::ios::out | std::ios::binary);
+      file.write(newer.data(), static_cast<std::streamsize>(newer.size()));
+    } else {
+      dir_.WriteFile("scan.new", newer);
+      std::filesystem::rename(Cp1251ToUtf8(dir_ / "scan.new"), native);
+    }
+    NativeFileSystem().SetLastWriteDosTime(scan, OldTime());
+  });
+
+  Run();
+
+  ASSERT_EQ(outcomes_.size(), 1u);
+  EXPECT_EQ(outcomes_[0].result, TRepackResult::kLeft);
+  EXPECT_EQ(outcomes_[0].reason, "it changed while it was being repacked");
+  EXPECT_TRUE(Bytes(scan) == newer) << "the newer version was overwritten";
+  EXPECT_EQ(NativeFileSystem().ListFolder(dir_.path())->size(), 1u) << "a file was left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RepackNewerVersion,
+                         ::testing::Values(NewerVersion{"WrittenInPlace", true},
+                                           NewerVersion{"RenamedOverIt", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct HardFailure {
   const char* name;

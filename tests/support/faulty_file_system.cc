@@ -65,9 +65,15 @@ void FaultyFileSystem::ScriptDiskFree(std::vector<std::optional<std::uint64_t>> 
   free_volume_ = std::move(volume);
 }
 
+void FaultyFileSystem::Before(FsOp op, std::string path, std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  actions_.push_back({op, std::move(path), std::move(action)});
+}
+
 void FaultyFileSystem::Clear() {
   std::lock_guard lock(mutex_);
   faults_.clear();
+  actions_.clear();
   rooms_.clear();
   free_script_.clear();
   free_next_ = 0;
@@ -87,17 +93,31 @@ int FaultyFileSystem::Calls(FsOp op, std::string_view path) const {
 
 bool FaultyFileSystem::Fails(FsOp op, std::initializer_list<std::string_view> paths,
                              int* os_error) {
-  std::lock_guard lock(mutex_);
-  ++calls_[static_cast<std::size_t>(op)];
-  for (std::string_view path : paths) call_paths_.emplace_back(op, path);
-  for (Fault& fault : faults_) {
-    if (fault.op_ != op || fault.remaining_ == 0) continue;
-    if (fault.match_ && std::none_of(paths.begin(), paths.end(), fault.match_)) continue;
-    if (fault.remaining_ > 0) --fault.remaining_;
-    if (os_error != nullptr) *os_error = fault.os_error_;
-    return true;
+  std::function<void()> action;
+  bool fails = false;
+  {
+    std::lock_guard lock(mutex_);
+    ++calls_[static_cast<std::size_t>(op)];
+    for (std::string_view path : paths) call_paths_.emplace_back(op, path);
+    const auto due = std::find_if(actions_.begin(), actions_.end(), [&](const Action& a) {
+      return a.op == op && std::find(paths.begin(), paths.end(), a.path) != paths.end();
+    });
+    if (due != actions_.end()) {
+      action = std::move(due->run);
+      actions_.erase(due);
+    }
+    for (Fault& fault : faults_) {
+      if (fault.op_ != op || fault.remaining_ == 0) continue;
+      if (fault.match_ && std::none_of(paths.begin(), paths.end(), fault.match_)) continue;
+      if (fault.remaining_ > 0) --fault.remaining_;
+      if (os_error != nullptr) *os_error = fault.os_error_;
+      fails = true;
+      break;
+    }
   }
-  return false;
+  // Outside the lock: the action may take its time, or use other threads.
+  if (action) action();
+  return fails;
 }
 
 std::shared_ptr<FaultyFileSystem::Room> FaultyFileSystem::RoomFor(const std::string& path) {

@@ -10,6 +10,7 @@
 //   fs.FailWhere(FsOp::kOpenRead, [](std::string_view p) { return p.ends_with(".tif"); });
 //   fs.FailWritesAfter(1000);                             // the disk is full after 1000 bytes
 //   fs.ScriptDiskFree({30 << 20, 10 << 20, std::nullopt});  // 30 MB, then 10 MB, then unmeasurable
+//   fs.Before(FsOp::kFileSize, scan, [&] { ... });         // another program acts at that moment
 //   ... run the code under test with `fs` ...
 //   EXPECT_EQ(fs.Calls(FsOp::kDiskFree), 3);
 #ifndef SHIFRODEL_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
@@ -108,8 +109,13 @@ class FaultyFileSystem final : public FileSystem {
   void ScriptDiskFree(std::vector<std::optional<std::uint64_t>> free_bytes,
                       std::string volume = "scripted");
 
-  // Forgets every fault, the disk room and the free-space script (not the
-  // counts of calls).
+  // Runs `action` once, just before the first call of `op` with `path` among
+  // its paths goes on to the inner file system: what another program does
+  // to the file at that moment. It may use any file system but this one.
+  void Before(FsOp op, std::string path, std::function<void()> action);
+
+  // Forgets every fault, the disk room, the free-space script and the actions
+  // not yet run (not the counts of calls).
   void Clear();
 
   // How many calls of `op` were made, on any path or with `path` among its
@@ -144,9 +150,15 @@ class FaultyFileSystem final : public FileSystem {
     std::int64_t left = 0;
     PathMatch match;
   };
+  struct Action {
+    FsOp op = FsOp::kCount;
+    std::string path;
+    std::function<void()> run;
+  };
 
-  // Counts the call and tells whether it is to fail (and with which error).
-  // A call on two paths fails when either path matches.
+  // Counts the call, runs the action set for it, and tells whether it is to
+  // fail (and with which error). A call on two paths fails when either path
+  // matches.
   bool Fails(FsOp op, std::initializer_list<std::string_view> paths, int* os_error = nullptr);
   // The disk room that writes into `path` draw from, or null.
   std::shared_ptr<Room> RoomFor(const std::string& path);
@@ -155,6 +167,7 @@ class FaultyFileSystem final : public FileSystem {
   // The jobs may call from worker threads (conversion ahead of the file step).
   mutable std::mutex mutex_;
   std::deque<Fault> faults_;  // a deque, so that the references handed out stay valid
+  std::vector<Action> actions_;
   std::vector<std::shared_ptr<Room>> rooms_;  // shared with the files open on them
   std::vector<std::optional<std::uint64_t>> free_script_;
   std::size_t free_next_ = 0;
