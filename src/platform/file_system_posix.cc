@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <random>
 
 #include "platform/dos_time.h"
+#include "platform/file_beside_posix.h"
 #include "platform/file_system.h"
 #include "text/cp1251_codec.h"
 #include "text/path_rules.h"
@@ -103,24 +103,6 @@ void SyncFolder(const std::string& native_folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-// Creates a new file beside `native` with a unique hidden name and returns
-// its fd, setting `*temp`; the name is short so that it fits wherever the
-// target's name does. `mode` is subject to the umask, as for open().
-int CreateTempBeside(const std::string& native, std::string* temp, mode_t mode = 0666) {
-  static thread_local std::mt19937 random{std::random_device{}()};
-  const std::size_t slash = native.rfind('/');
-  const std::string prefix =
-      slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[24];
-    std::snprintf(name, sizeof name, ".~%08x.tmp", static_cast<unsigned>(random()));
-    *temp = prefix + name;
-    const int fd = RetryOpen(*temp, O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 bool StatNative(const std::string& native, struct stat* st) {
@@ -213,10 +195,8 @@ class PosixFileSystem final : public FileSystem {
       ::close(in);
       return false;
     }
-    const std::string native_to = Native(to);
-    std::string temp;
-    const int out = CreateTempBeside(native_to, &temp, source.st_mode & 0777);
-    if (out < 0) {
+    FileBeside out(Native(to));
+    if (!out.Create(source.st_mode & 0777)) {
       ::close(in);
       return false;
     }
@@ -229,18 +209,14 @@ class PosixFileSystem final : public FileSystem {
         ok = n == 0;
         break;
       }
-      if (!WriteAll(out, buffer, static_cast<std::size_t>(n))) {
+      if (!WriteAll(out.fd(), buffer, static_cast<std::size_t>(n))) {
         ok = false;
         break;
       }
     }
     ::close(in);
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
-    ok = ok && ::futimens(out, times) == 0;
-    ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), native_to.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return ok && ::futimens(out.fd(), times) == 0 && out.PutInPlace();
   }
 
   bool DeleteFile(const std::string& path) override { return ::unlink(Native(path).c_str()) == 0; }
@@ -334,16 +310,11 @@ class PosixFileSystem final : public FileSystem {
 
   bool WriteFileAtomically(const std::string& path, std::string_view content) override {
     const std::string native = Native(path);
-    std::string temp;
-    const int fd = CreateTempBeside(native, &temp);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, content.data(), content.size());
+    FileBeside file(native);
+    if (!file.Create(0666) || !WriteAll(file.fd(), content.data(), content.size())) return false;
     struct stat old {};
-    if (ok && StatNative(native, &old)) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), native.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (StatNative(native, &old) && ::fchmod(file.fd(), old.st_mode & 07777) != 0) return false;
+    return file.PutInPlace();
   }
 
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override {

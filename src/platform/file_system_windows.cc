@@ -3,10 +3,10 @@
 // the same whatever the system's ANSI code page is; long paths take the
 // "\\?\" form.
 #include <cstdio>
-#include <random>
 
 #include "platform/dos_time.h"
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 #include "platform/windows_path.h"
 
 namespace shifrodel {
@@ -141,14 +141,13 @@ std::optional<std::string> ParentOf(const std::string& path) {
   return parent;
 }
 
-// Creates a new file with a unique short name beside `path`; sets `*temp`.
+// Creates a new file beside `path` under a temporary name of our own form
+// (temporary_files.h), which the next visit removes should the file be left
+// behind; sets `*temp`.
 HANDLE CreateTempBeside(const std::string& path, std::string* temp) {
-  static std::mt19937 random{std::random_device{}() ^ ::GetCurrentProcessId() ^ ::GetTickCount()};
   const std::string folder = FolderOf(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[24];
-    std::snprintf(name, sizeof name, ".~%08x.tmp", static_cast<unsigned>(random()));
-    *temp = folder + name;
+    *temp = folder + NewTemporaryName();
     const HANDLE h = ::CreateFileW(WidePath(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;

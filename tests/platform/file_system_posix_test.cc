@@ -10,11 +10,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dos_time.h"
+#include "platform/file_beside_posix.h"
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
@@ -211,6 +215,87 @@ TEST(PosixFileSystem, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(fs.ReadWholeFile(list), "old list");
   EXPECT_EQ(fs.ReadWholeFile(jpeg), "old jpeg");
   EXPECT_EQ(RawOrder(disk.path()), before);
+}
+
+// The folder's names in sorted order.
+std::vector<std::string> Sorted(const std::string& folder) {
+  std::vector<std::string> names = RawOrder(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FileBesideTest : public ::testing::TestWithParam<FileBeside::Kind> {
+ protected:
+  // Creates the file and writes `content`. Skips the test when anonymous
+  // files were asked for and this file system has none.
+  void Write(FileBeside& file, const std::string& content) {
+    ASSERT_TRUE(file.Create(0644, GetParam())) << std::strerror(errno);
+    if (GetParam() == FileBeside::Kind::kAnonymousWherePossible && !file.temporary_name().empty()) {
+      GTEST_SKIP() << "no anonymous files on this file system";
+    }
+    ASSERT_EQ(::write(file.fd(), content.data(), content.size()),
+              static_cast<ssize_t>(content.size()));
+  }
+  bool Ended() const { return IsSkipped() || HasFatalFailure(); }
+};
+
+TEST_P(FileBesideTest, HasAName_OnlyOfOurForm_AndOnlyWhileItIsNotAnonymous) {
+  TempDir dir;
+  for (const bool existing : {false, true}) {
+    if (existing) dir.WriteFile("a.jpg", "old");
+    const std::vector<std::string> before = Sorted(dir.path());
+    FileBeside file(Os(dir / "a.jpg"));
+    Write(file, "new");
+    if (Ended()) return;
+    // While it is being written.
+    std::vector<std::string> during = before;
+    if (GetParam() == FileBeside::Kind::kNamed) {
+      const std::string name = file.temporary_name().substr(file.temporary_name().rfind('/') + 1);
+      EXPECT_TRUE(IsTemporaryName(name)) << name;
+      during.push_back(name);
+      std::sort(during.begin(), during.end());
+    }
+    EXPECT_EQ(Sorted(dir.path()), during) << (existing ? "replacing" : "new");
+    ASSERT_TRUE(file.PutInPlace());
+    EXPECT_EQ(dir.ReadFile("a.jpg"), "new");
+    EXPECT_EQ(Sorted(dir.path()), std::vector<std::string>{"a.jpg"});
+  }
+}
+
+TEST_P(FileBesideTest, LeavesNothingWhenItIsNotOrCannotBePutInPlace) {
+  TempDir dir;
+  dir.WriteFile("a.jpg", "old");
+  dir.WriteFile("folder/inside", "x");
+  {
+    FileBeside file(Os(dir / "a.jpg"));
+    Write(file, "half a file");  // and then a write fails
+    if (Ended()) return;
+  }
+  {
+    FileBeside file(Os(dir / "folder"));
+    Write(file, "new");
+    if (Ended()) return;
+    EXPECT_FALSE(file.PutInPlace());  // a folder is never replaced by a file
+  }
+  EXPECT_EQ(dir.ReadFile("a.jpg"), "old");
+  EXPECT_EQ(Sorted(dir.path()), (std::vector<std::string>{"a.jpg", "folder"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileBesideTest,
+                         ::testing::Values(FileBeside::Kind::kAnonymousWherePossible,
+                                           FileBeside::Kind::kNamed),
+                         [](const auto& info) {
+                           return info.param == FileBeside::Kind::kNamed ? "Named" : "Anonymous";
+                         });
+
+TEST(PosixFileSystem, ALinkNamedLikeOurLeftoversStays) {
+  TempDir dir;
+  const std::string target = dir.WriteFile("scan.tif", "the scan");
+  const std::string link = NewTemporaryName();
+  ASSERT_EQ(::symlink("scan.tif", Os(dir / link).c_str()), 0);
+  RemoveLeftoverTemporaries(NativeFileSystem(), dir.path());
+  EXPECT_EQ(Sorted(dir.path()), (std::vector<std::string>{link, "scan.tif"}));
+  EXPECT_EQ(dir.ReadFile("scan.tif"), "the scan");
 }
 
 TEST(PosixFileSystem, LastWriteTimeIsLocalTimeAndLeavesTheAccessTime) {
