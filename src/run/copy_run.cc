@@ -87,6 +87,7 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
 
   job.window.SetJobState(TJobState::kCopyRun);
   job.state.StopRequested = false;
+  job.state.CleanedFolders.clear();
   ResetFreeSpaceCache(job);
   job.window.SetStatus("Обработка..."_cp1251);
   job.window.SetBusyPointer(true);

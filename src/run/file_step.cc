@@ -4,6 +4,7 @@
 
 #include "cipher/target_path.h"
 #include "descr/description_list.h"
+#include "platform/temporary_files.h"
 #include "run/existing_file_policy.h"
 #include "run/free_space_guard.h"
 #include "run/problem_log.h"
@@ -94,7 +95,11 @@ void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
   if (!destination || !IsAcceptedSource(source_path)) return;
 
   ShowProgress(job, source_path);
-  job.fs.ForceFolders(std::string(ExtractFileFolder(*destination)));
+  const std::string folder(ExtractFileFolder(*destination));
+  job.fs.ForceFolders(folder);
+  // The first file of a run that goes to a folder clears it of the leftovers
+  // of an earlier run killed while writing there.
+  if (job.state.CleanedFolders.insert(folder).second) RemoveLeftoverTemporaries(job.fs, folder);
   const TPolicyDecision decision =
       ApplyExistingFilePolicy(job, options, source_path, &*destination);
   // The run's own output met again already names its true origin.

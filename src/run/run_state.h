@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/file_system.h"
@@ -35,6 +36,9 @@ struct TRunState {
   std::unique_ptr<File> ProblemLog;
   // A line could not be written to fp.log; reported when the run has ended.
   bool ProblemLogFailed = false;
+  // Destination folders this copy run has rid of the temporary files that
+  // an earlier run, killed while writing there, left behind.
+  std::set<std::string> CleanedFolders;
 };
 
 }  // namespace shifrodel

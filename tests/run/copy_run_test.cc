@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/temporary_files.h"
 #include "run/copy_run_fixture.h"
 #include "run/quality_text.h"
 #include "support/small_disk.h"
@@ -295,6 +296,40 @@ TEST_F(CopyRunTest, AnArchiveTreeWalkedAsItsOwnSourceKeepsItsRecords) {
   EXPECT_EQ(converter_.conversions(), 1);
   EXPECT_EQ(Read("dst\\Ф.    1\\descript.ion"), record);
   EXPECT_EQ(state_.ProblemCount, 0);
+}
+
+// A run killed while writing leaves a temporary file of ours behind. The
+// next run removes such files from each folder it writes to, looking once
+// per folder, and touches nothing else.
+TEST_F(CopyRunTest, ClearsOurLeftoversOnceFromEachFolderItWritesTo) {
+  Source("ф 1 а.tif");
+  Source("ф 1 б.tif");
+  Source("ф 2.tif");
+  const std::string ours = NewTemporaryName();
+  const auto leave = [&](const char* folder) {
+    return dir_.WriteFile(NativeSeparators(folder) + ours, "a complete copy");
+  };
+  const std::string in_1 = leave("dst\\Ф.    1\\");
+  const std::string in_2 = leave("dst\\Ф.    2\\");
+  const std::string in_3 = leave("dst\\Ф.    3\\");
+  const std::vector<const char*> users = {"dst\\Ф.    1\\.~1a2b3c4d.tmp",
+                                          "dst\\Ф.    1\\Ф.1 а.jpg_"};
+  for (const char* user : users) dir_.WriteFile(NativeSeparators(user), "the user's");
+
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+
+  EXPECT_FALSE(fs_.FileExists(in_1));
+  EXPECT_FALSE(fs_.FileExists(in_2));
+  EXPECT_TRUE(fs_.FileExists(in_3));  // no file went there
+  for (const char* user : users) EXPECT_EQ(Read(user), "the user's") << user;
+  EXPECT_EQ(Read("dst\\Ф.    1\\Ф.1 б.jpg"), "jpeg:scan");
+  EXPECT_EQ(fs_.Calls(FsOp::kListFolder, Path("dst\\Ф.    1\\")), 1);
+
+  // Every run looks again.
+  leave("dst\\Ф.    1\\");
+  options_.ExistingFiles = FixedField(TExistingFilePolicy::efLeave);
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_FALSE(fs_.FileExists(in_1));
 }
 
 // A folder that exists but cannot be listed (no permission, a failing
