@@ -1,8 +1,9 @@
 // shifrodel-batch repack: the TIFF repack of the window, on a console.
 //   repack [--verbose] FOLDER
 // With --verbose, one line per TIFF file: its path, a tab, and "replaced
-// OLD -> NEW", "kept OLD -> NEW" (sizes in bytes) or "left: REASON". The
-// last line is the window's final caption.
+// OLD -> NEW", "kept OLD -> NEW" (sizes in bytes) or "left: REASON", then
+// " (NOTE)" when there is something more to tell. The last line is the
+// window's final caption.
 // Exit status: 0 finished, 2 stopped, 4 wrong usage.
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -23,7 +24,7 @@ int Usage(const char* problem) {
   return kExitCopyUsage;
 }
 
-std::string Describe(const TRepackOutcome& o) {
+std::string Result(const TRepackOutcome& o) {
   const std::string sizes = std::to_string(o.old_size) + " -> " + std::to_string(o.new_size);
   switch (o.result) {
     case TRepackResult::kReplaced:
@@ -34,6 +35,10 @@ std::string Describe(const TRepackOutcome& o) {
       break;
   }
   return "left: " + o.reason;
+}
+
+std::string Describe(const TRepackOutcome& o) {
+  return o.note.empty() ? Result(o) : Result(o) + " (" + o.note + ")";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "imaging/tiff_reencoder.h"
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
+#include "text/path_rules.h"
 
 namespace shifrodel {
 namespace {
@@ -46,6 +48,14 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
 
   job.window.PumpMessages();
   job.window.SetStatus(name);
+  // The temporary file has a name of our own form, so that a user's file is
+  // never taken for it (such as one named like the file with "_" appended,
+  // which is left as it is, and said so); one an earlier turn left behind
+  // when it was killed is removed now.
+  if (fs.FileExists(path + "_"))
+    outcome.note = "a file named " + name + "_ beside it is left as it is";
+  TemporaryFile temporary(fs, std::string(ExtractFileFolder(path)) + TemporaryNameFor(name));
+  if (fs.FileExists(temporary.path())) fs.DeleteFile(temporary.path());
   const std::optional<std::uint32_t> attributes = fs.GetAttributes(path);
   if (!attributes) return leave("its attributes cannot be read");
   if (*attributes & kAttrReadOnly) return leave("it is read-only");
@@ -56,9 +66,6 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
 
   job.window.SetStatus(name + "...");
   job.window.PumpMessages();
-  // A file of that name is somebody's, not a temporary file of ours.
-  if (fs.FileExists(path + "_")) return leave("another file already has its temporary name");
-  TemporaryFile temporary(fs, path + "_");
   const bool written = reencoder.Write(temporary.path());
   temporary.set_exists(reencoder.created());
   if (!written) return leave(reencoder.why());

@@ -1,8 +1,9 @@
-// One TIFF file's turn in the repack: it is re-encoded with LZW into the
-// temporary file beside it (its name with "_" appended), which takes its
-// place, with its last-write time, only when it is smaller and proves to
-// hold everything the file held. Whatever happens, the file is left intact
-// and no temporary file is left behind.
+// One TIFF file's turn in the repack: it is re-encoded with LZW into a
+// temporary file beside it (a name of our own form, the same for the file
+// every time: platform/temporary_files.h), which takes its place, with its
+// last-write time, only when it is smaller and proves to hold everything the
+// file held. Whatever happens, the file is left intact and no temporary file
+// is left behind; one that a killed turn left is removed at the next.
 #ifndef SHIFRODEL_REPACK_REPACK_FILE_H_
 #define SHIFRODEL_REPACK_REPACK_FILE_H_
 

@@ -23,6 +23,9 @@ struct TRepackOutcome {
   std::int64_t new_size = 0;
   // Why the file was left (kLeft only), in plain English.
   std::string reason;
+  // Something about the file's surroundings worth telling, in plain
+  // English (a file beside it that the repack leaves alone); mostly empty.
+  std::string note;
 };
 
 using RepackOutcomeFn = std::function<void(const TRepackOutcome&)>;

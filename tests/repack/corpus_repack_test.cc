@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 #include "repack/tiff_fixture.h"
 #include "repack/tiff_repack.h"
 #include "support/fake_clock.h"
@@ -189,7 +190,8 @@ TEST(RepackCorpus, ReplacesOnlyFilesThatKeepEverything) {
   }
   EXPECT_GT(replaced, 40);
   for (const auto& entry : fs::recursive_directory_iterator(work)) {
-    EXPECT_FALSE(entry.path().string().ends_with("_")) << "left behind: " << entry.path();
+    EXPECT_FALSE(IsTemporaryName(entry.path().filename().string()))
+        << "left behind: " << entry.path();
   }
 }
 

@@ -16,6 +16,7 @@ TEST(RepackCommand, PrintsOneLinePerTiffFileAndTheFinalCaption) {
   WriteTestTiff(scan, {TestPage{}});
   dir.WriteFile("broken.tif", "not a TIFF file");
   dir.WriteFile("notes.txt", "not an image");
+  dir.WriteFile("scan.tif_", "the user's");
   const auto old_size = std::to_string(*NativeFileSystem().FileSize(scan));
 
   ::testing::internal::CaptureStdout();
@@ -24,7 +25,8 @@ TEST(RepackCommand, PrintsOneLinePerTiffFileAndTheFinalCaption) {
 
   EXPECT_EQ(status, 0);
   const std::string new_size = std::to_string(*NativeFileSystem().FileSize(scan));
-  EXPECT_NE(out.find(Cp1251ToUtf8(scan) + "\treplaced " + old_size + " -> " + new_size + "\n"),
+  EXPECT_NE(out.find(Cp1251ToUtf8(scan) + "\treplaced " + old_size + " -> " + new_size +
+                     " (a file named scan.tif_ beside it is left as it is)\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(Cp1251ToUtf8(dir / "broken.tif") + "\tleft: not a TIFF file\n"),

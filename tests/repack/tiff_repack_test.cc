@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/dos_time.h"
+#include "platform/temporary_files.h"
 #include "repack/tiff_fixture.h"
 #include "support/fake_clock.h"
 #include "support/faulty_file_system.h"
@@ -25,6 +26,11 @@ constexpr std::uint64_t kPlentyOfSpace = std::uint64_t{1} << 40;
 
 // A DOS time of a day in the archive's past (DOS times keep even seconds).
 std::uint32_t OldTime() { return *PackDosTime({2007, 5, 6, 10, 20, 31}); }
+
+// The temporary file of the TIFF file at `path`.
+std::string Temporary(const std::string& path) {
+  return std::string(ExtractFileFolder(path)) + TemporaryNameFor(ExtractFileName(path));
+}
 
 class RepackTest : public ::testing::Test {
  protected:
@@ -86,7 +92,7 @@ TEST_F(RepackTest, ReplacesAShrinkingScanInOneStepKeepingItsLastWriteTime) {
   EXPECT_EQ(DecodedPages(scan), samples);
   EXPECT_EQ(CarriedTagListing(scan), tags);
   EXPECT_EQ(Time(scan), OldTime());
-  EXPECT_FALSE(Exists(scan + "_"));
+  EXPECT_FALSE(Exists(Temporary(scan)));
   // The scan never lacks its name: no delete of it, no rename, one replace.
   EXPECT_EQ(fs_.Calls(FsOp::kReplaceFile, scan), 1);
   EXPECT_EQ(fs_.Calls(FsOp::kDeleteFile, scan), 0);
@@ -133,7 +139,7 @@ TEST_F(RepackTest, LeavesAFileWhoseNewVersionIsNoSmallerByteForByteWithItsTime) 
   EXPECT_EQ(outcomes_[0].new_size, outcomes_[0].old_size);
   EXPECT_EQ(Bytes(scan), bytes);
   EXPECT_EQ(Time(scan), *PackDosTime({2011, 1, 2, 3, 4, 6}));
-  EXPECT_FALSE(Exists(scan + "_"));
+  EXPECT_FALSE(Exists(Temporary(scan)));
 }
 
 TEST_F(RepackTest, LeavesAnLzwFileThatDoesNotShrinkUntouched) {
@@ -150,7 +156,7 @@ TEST_F(RepackTest, LeavesAnLzwFileThatDoesNotShrinkUntouched) {
   EXPECT_GE(outcomes_[0].new_size, outcomes_[0].old_size);
   EXPECT_EQ(Bytes(scan), bytes);
   EXPECT_EQ(Time(scan), OldTime());
-  EXPECT_FALSE(Exists(scan + "_"));
+  EXPECT_FALSE(Exists(Temporary(scan)));
 }
 
 TEST_F(RepackTest, LeavesFilesThatAreNoTiffAndGoesOn) {
@@ -165,8 +171,8 @@ TEST_F(RepackTest, LeavesFilesThatAreNoTiffAndGoesOn) {
   EXPECT_EQ(OutcomeOf(jpeg)->result, TRepackResult::kLeft);
   EXPECT_EQ(Bytes(empty), "");
   EXPECT_EQ(Bytes(jpeg), std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
-  EXPECT_FALSE(Exists(empty + "_"));
-  EXPECT_FALSE(Exists(jpeg + "_"));
+  EXPECT_FALSE(Exists(Temporary(empty)));
+  EXPECT_FALSE(Exists(Temporary(jpeg)));
   EXPECT_EQ(OutcomeOf(scan)->result, TRepackResult::kReplaced);
   EXPECT_EQ(window_.Status(), W("Готово."));
 }
@@ -307,15 +313,38 @@ TEST_F(RepackTest, LeavesAReadOnlyScanWithoutWritingATemporaryFile) {
   NativeFileSystem().SetAttributes(scan, 0);
 }
 
-TEST_F(RepackTest, NeverOverwritesAFileThatHasTheTemporaryName) {
+// A file named like the scan with "_" appended is the user's, whatever it
+// holds: it is never touched, it keeps no scan from being repacked, and the
+// repack says it is there.
+TEST_F(RepackTest, LeavesAUsersFileNamedWithAnUnderscoreAndRepacksTheScan) {
   const std::string scan = Scan("scan.tif");
-  const std::string bytes = Bytes(scan);
-  dir_.WriteFile("scan.tif_", "somebody's file");
+  const std::string users = dir_.WriteFile("scan.tif_", "the user's copy");
   Run();
   ASSERT_NE(OutcomeOf(scan), nullptr);
-  EXPECT_EQ(OutcomeOf(scan)->result, TRepackResult::kLeft);
-  EXPECT_EQ(Bytes(scan), bytes);
-  EXPECT_EQ(Bytes(scan + "_"), "somebody's file");
+  EXPECT_EQ(OutcomeOf(scan)->result, TRepackResult::kReplaced) << OutcomeOf(scan)->reason;
+  EXPECT_EQ(OutcomeOf(scan)->note, "a file named scan.tif_ beside it is left as it is");
+  EXPECT_EQ(Bytes(users), "the user's copy");
+  EXPECT_EQ(fs_.Calls(FsOp::kDeleteFile, users), 0);
+}
+
+// A turn killed midway leaves its temporary file: the scan's next turn
+// removes it, whatever becomes of the scan. Other files of our form stay
+// until the turns of the scans they belong to.
+TEST_F(RepackTest, RemovesTheLeftoverOfAKilledTurnWhenItsScanComesAgain) {
+  const std::string scan = Scan("scan.tif");
+  const std::string read_only = Scan("read-only.tif");
+  ASSERT_TRUE(NativeFileSystem().SetAttributes(read_only, kAttrReadOnly));
+  const std::string others = dir_.WriteFile(TemporaryNameFor("gone.tif"), "of another scan");
+  for (const std::string& path : {scan, read_only}) {
+    dir_.WriteFile(std::string(ExtractFileName(Temporary(path))), "a complete LZW version");
+  }
+  Run();
+  EXPECT_EQ(OutcomeOf(scan)->result, TRepackResult::kReplaced) << OutcomeOf(scan)->reason;
+  EXPECT_EQ(OutcomeOf(read_only)->result, TRepackResult::kLeft);
+  EXPECT_FALSE(Exists(Temporary(scan)));
+  EXPECT_FALSE(Exists(Temporary(read_only)));
+  EXPECT_EQ(Bytes(others), "of another scan");
+  NativeFileSystem().SetAttributes(read_only, 0);
 }
 
 // How another program puts a newer version of a scan in its place.
@@ -370,7 +399,7 @@ struct HardFailure {
 HardFailure Failing(const char* name, FsOp op, bool on_temporary, const char* reason) {
   return {name,
           [=](FaultyFileSystem& fs, const std::string& path) {
-            fs.Fail(op, on_temporary ? path + "_" : path);
+            fs.Fail(op, on_temporary ? Temporary(path) : path);
           },
           reason};
 }
@@ -388,7 +417,7 @@ TEST_P(RepackHardFailure, SkipsTheFileLeavingItIntactAndGoesOn) {
   EXPECT_NE(OutcomeOf(failing)->reason.find(GetParam().reason), std::string::npos)
       << OutcomeOf(failing)->reason;
   EXPECT_EQ(Bytes(failing), bytes);
-  EXPECT_FALSE(Exists(failing + "_"));
+  EXPECT_FALSE(Exists(Temporary(failing)));
   EXPECT_EQ(OutcomeOf(good)->result, TRepackResult::kReplaced);
   EXPECT_EQ(window_.job_states().back(), TJobState::kIdle);
   EXPECT_FALSE(window_.busy_pointer());
@@ -405,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HardFailure{"DiskFillsUp",
                                   [](FaultyFileSystem& fs, const std::string& path) {
                                     fs.FailWritesAfter(1000, [path](std::string_view p) {
-                                      return p == path + "_";
+                                      return p == Temporary(path);
                                     });
                                   },
                                   "written"}),
@@ -466,7 +495,7 @@ TEST_P(RepackDamagedScan, LeavesItByteForByteWithItsTime) {
   EXPECT_NE(outcomes_[0].reason.find(GetParam().reason), std::string::npos) << outcomes_[0].reason;
   EXPECT_TRUE(Bytes(scan) == bytes) << "the scan has changed";
   EXPECT_EQ(Time(scan), OldTime());
-  EXPECT_FALSE(Exists(scan + "_"));
+  EXPECT_FALSE(Exists(Temporary(scan)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RepackDamagedScan, ::testing::ValuesIn(Damages()),
