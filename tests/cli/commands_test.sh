@@ -80,6 +80,21 @@ if "$batch" --help | grep -q '^  copy '; then
   rm -f "src/Опись 1/ф 12 оп 1 д 3 л 1.tif"
   check "copy without problems" "Готово." "$("$batch" copy --existing leave src out/dst out/misc 2>/dev/null)"
   [[ ! -e fp.log ]] || { echo "FAIL: fp.log left without problems"; failures=$((failures + 1)); }
+
+  # A run killed while it copies leaves no file of its own behind, and the
+  # next run completes the archive.
+  mkdir big
+  for n in 1 2 3 4; do truncate -s 64M "big/ф 7 л $n.jpg"; done
+  "$batch" copy --jpeg copy --jobs 1 big out/big out/misc >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1000); do [[ -d "out/big/Ф.    7" ]] && break; sleep 0.01; done
+  kill -9 $pid
+  wait $pid 2>/dev/null
+  check "a killed run leaves no temporary file" "" "$(find out/big -name '.~*')"
+  "$batch" copy --jpeg copy --existing rewrite big out/big out/misc >/dev/null 2>&1
+  check "the next run copies every file" 4 "$(find out/big -name '*.jpg' -size 64M | wc -l)"
+  check "... and leaves no temporary file either" "" "$(find out/big -name '.~*')"
+  rm -rf big out/big fp.log
 fi
 
 exit $((failures > 0))
