@@ -116,7 +116,8 @@ class FileSystem {
   // Copies a file as the system's copy does, replacing the target: the copy
   // has the source's content, last-write time and read-only state. On
   // failure the target is as it was and nothing half-written is left behind.
-  // On Windows a read-only target is not replaced.
+  // On Windows a read-only target is not replaced. Written like
+  // WriteFileAtomically's files.
   virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
   // Renames a file; fails when the target exists (on Windows a change of
@@ -141,6 +142,10 @@ class FileSystem {
   // and no temporary file is left. It is not flushed to the medium (the copy
   // run writes tens of thousands of these). An existing file's permission
   // bits (POSIX) or attributes (Windows) are kept, read-only ones included.
+  // A process killed meanwhile leaves nothing behind where the file system
+  // has anonymous files (Linux), and elsewhere at most a file of our own
+  // temporary form, which RemoveLeftoverTemporaries (temporary_files.h)
+  // tells from every other file.
   virtual bool WriteFileAtomically(const std::string& path, std::string_view content) = 0;
 
   // Last-write time as a DOS date and time: local time, even seconds.
