@@ -9,6 +9,7 @@
 //   fs.Fail(FsOp::kCopyFile, dir / "a.jpg").Times(1);     // only the first copy fails
 //   fs.FailWhere(FsOp::kOpenRead, [](std::string_view p) { return p.ends_with(".tif"); });
 //   fs.FailWritesAfter(1000);                             // the disk is full after 1000 bytes
+//   fs.Fail(FsOp::kListFolder, dir / "src").Throws();     // the call runs out of memory
 //   fs.ScriptDiskFree({30 << 20, 10 << 20, std::nullopt});  // 30 MB, then 10 MB, then unmeasurable
 //   ... run the code under test with `fs` ...
 //   EXPECT_EQ(fs.Calls(FsOp::kDiskFree), 3);
@@ -54,6 +55,8 @@ enum class FsOp {
   kCanonicalPath,
   kOpenRead,
   kCreateWrite,
+  kHoldFile,
+  kLockForUpdate,
   kCount,  // the number of operations, not one of them
 };
 
@@ -74,6 +77,12 @@ class FaultyFileSystem final : public FileSystem {
       remaining_ = count;
       return *this;
     }
+    // The matching calls throw std::bad_alloc instead, as a call that runs
+    // out of memory does.
+    Fault& Throws() {
+      throws_ = true;
+      return *this;
+    }
 
    private:
     friend class FaultyFileSystem;
@@ -81,6 +90,7 @@ class FaultyFileSystem final : public FileSystem {
     PathMatch match_;
     int os_error_ = kInjectedError;
     int remaining_ = -1;  // -1: every matching call
+    bool throws_ = false;
   };
 
   explicit FaultyFileSystem(FileSystem& inner = NativeFileSystem());
@@ -137,16 +147,23 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::string> CanonicalPath(const std::string& path) override;
   std::unique_ptr<File> OpenRead(const std::string& path, int* os_error = nullptr) override;
   std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error = nullptr) override;
+  std::unique_ptr<HeldFile> HoldFile(const std::string& path, HoldFailure* failure,
+                                     int* os_error = nullptr) override;
+  std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                            std::uint32_t wait_ms) override;
 
  private:
-  class LimitedFile;
+  template <typename Interface>
+  class Limited;
+  class LimitedHeldFile;
   struct Room {
     std::int64_t left = 0;
     PathMatch match;
   };
 
   // Counts the call and tells whether it is to fail (and with which error).
-  // A call on two paths fails when either path matches.
+  // A call on two paths fails when either path matches. Throws for a fault
+  // set up to throw.
   bool Fails(FsOp op, std::initializer_list<std::string_view> paths, int* os_error = nullptr);
   // The disk room that writes into `path` draw from, or null.
   std::shared_ptr<Room> RoomFor(const std::string& path);
