@@ -79,8 +79,8 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
   const int quality = ParseQuality(options.QualityText);
   job.window.SetQualityText(std::to_string(quality) + "%");
   image.SetJpegQuality(quality);
-  if (const int error = OpenProblemLog(job); error != 0) {
-    job.window.ShowError("I/O error " + std::to_string(error));
+  if (const std::string refusal = OpenProblemLog(job); !refusal.empty()) {
+    job.window.ShowError(refusal);
     return TRunOutcome::kRefused;
   }
   SetRunRoots(job.state, options);

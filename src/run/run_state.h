@@ -31,8 +31,8 @@ struct TRunState {
   std::string FreeSpaceVolume;
   std::uint32_t LastSpaceCheck = 0;
   std::uint32_t LastLabelUpdate = 0;
-  // fp.log, open for writing while a copy run lasts.
-  std::unique_ptr<File> ProblemLog;
+  // fp.log, held for writing while a copy run lasts.
+  std::unique_ptr<HeldFile> ProblemLog;
   // A line could not be written to fp.log; reported when the run has ended.
   bool ProblemLogFailed = false;
 };

@@ -80,6 +80,15 @@ if "$batch" --help | grep -q '^  copy '; then
   rm -f "src/Опись 1/ф 12 оп 1 д 3 л 1.tif"
   check "copy without problems" "Готово." "$("$batch" copy --existing leave src out/dst out/misc 2>/dev/null)"
   [[ ! -e fp.log ]] || { echo "FAIL: fp.log left without problems"; failures=$((failures + 1)); }
+
+  # fp.log that is a link: the run is refused, and the linked file kept.
+  echo "precious" >notes.txt
+  ln -s notes.txt fp.log
+  "$batch" copy src out/dst out/misc >/dev/null 2>&1
+  check "copy refused with fp.log a link" 3 $?
+  check "file behind the fp.log link" "precious" "$(cat notes.txt)"
+  [[ -L fp.log ]] || { echo "FAIL: fp.log link removed"; failures=$((failures + 1)); }
+  rm fp.log notes.txt
 fi
 
 exit $((failures > 0))

@@ -14,6 +14,12 @@
 namespace shifrodel::testing {
 namespace {
 
+// A Windows-1251 path for the standard library, on every platform.
+std::filesystem::path OsPath(const std::string& cp1251) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 TEST_F(CopyRunTest, RefusesAnEmptySourceFolder) {
   options_.SourceFolder = "";
   EXPECT_EQ(Run(), TRunOutcome::kRefused);
@@ -89,7 +95,7 @@ TEST_F(CopyRunTest, QualityIsWrittenBackAndUsedForTheWholeRun) {
 
 TEST_F(CopyRunTest, ProblemLogThatCannotBeCreatedStopsTheRunBeforeItStarts) {
   options_.QualityText = "abc";
-  fs_.Fail(FsOp::kCreateWrite, "fp.log", 13);
+  fs_.Fail(FsOp::kHoldFile, "fp.log", 13);
   Source("ф 1.tif");
   EXPECT_EQ(Run(), TRunOutcome::kRefused);
   EXPECT_EQ(window_.errors(), std::vector<std::string>{"I/O error 13"});
@@ -129,6 +135,56 @@ TEST_F(CopyRunTest, ProblemLogWriteFailureIsReportedAfterTheClosingSteps) {
   const auto& log = window_.log();
   EXPECT_EQ(log.back().rfind("error: ", 0), 0u);
   EXPECT_EQ(log[log.size() - 2], "pointer: normal");
+}
+
+// fp.log that is a link to another file: that file is never emptied or
+// deleted, the link stays, and the run does not start.
+TEST_F(CopyRunTest, AProblemLogThatIsALinkRefusesTheRunAndTouchesNothing) {
+  const std::string scan = dir_.WriteFile("scan.tif", "irreplaceable");
+  const std::filesystem::path log = OsPath(Path("fp.log"));
+  Source("ф 1.tif");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"hard link", [&] { std::filesystem::create_hard_link(OsPath(scan), log); }},
+  };
+#ifndef _WIN32
+  cases.push_back({"symbolic link", [&] { std::filesystem::create_symlink("scan.tif", log); }});
+  cases.push_back({"folder", [&] { std::filesystem::create_directory(log); }});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    c.make();
+    EXPECT_EQ(Run(), TRunOutcome::kRefused);
+    EXPECT_EQ(window_.errors(), std::vector<std::string>{W("fp.log не является обычным файлом.")});
+    EXPECT_TRUE(window_.job_states().empty());
+    EXPECT_EQ(converter_.conversions(), 0);
+    EXPECT_EQ(dir_.ReadFile("scan.tif"), "irreplaceable");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(log)));
+    std::filesystem::remove(log);
+  }
+}
+
+TEST_F(CopyRunTest, ASecondRunInTheSameWorkingFolderIsRefusedAndLeavesTheFirstRunsLog) {
+  HoldFailure failure = HoldFailure::kNone;
+  std::unique_ptr<HeldFile> first = NativeFileSystem().HoldFile("fp.log", &failure);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Write("first run\r\n", 11));
+  Source("ф 1.tif");
+  EXPECT_EQ(Run(), TRunOutcome::kRefused);
+  EXPECT_EQ(window_.errors(), std::vector<std::string>{W("fp.log занят другим запуском.")});
+  EXPECT_TRUE(window_.job_states().empty());
+  EXPECT_EQ(converter_.conversions(), 0);
+  ASSERT_TRUE(first->Close());
+  EXPECT_EQ(ProblemLog(), "first run\r\n");
+
+  // Once the first run has let go, the next one starts.
+  window_ = ScriptedWindow();
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_FALSE(fs_.FileExists("fp.log"));
 }
 
 TEST_F(CopyRunTest, RunShowsItsStatesInOrder) {
