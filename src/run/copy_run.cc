@@ -83,6 +83,7 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
     job.window.ShowError(refusal);
     return TRunOutcome::kRefused;
   }
+  job.state.UndescribedFiles.clear();
   SetRunRoots(job.state, options);
 
   job.window.SetJobState(TJobState::kCopyRun);
@@ -103,6 +104,9 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
   job.window.SetBusyPointer(false);
   if (job.state.ProblemLogFailed) {
     job.window.ShowError("Не все проблемы удалось записать в fp.log."_cp1251);
+  }
+  if (!job.state.UndescribedFiles.empty()) {
+    job.window.ShowError("Не все описания удалось записать в descript.ion."_cp1251);
   }
   ExitAfterRun(job, options);
   return job.state.StopRequested ? TRunOutcome::kStopped : TRunOutcome::kFinished;

@@ -117,7 +117,11 @@ void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
   // A file at the destination after a skip or a damaged source is described
   // as coming from this source; after a failure it keeps its own record.
   if (!failed && job.fs.FileExists(*destination)) {
-    SetFileDescription(job.fs, *destination, Description(*destination, prefix, source_path));
+    // A list that cannot be written costs the file nothing but its line;
+    // the run names such files when it has ended.
+    if (!SetFileDescription(job.fs, *destination, Description(*destination, prefix, source_path))) {
+      job.state.UndescribedFiles.push_back(*destination);
+    }
   } else {
     LogProblem(job, source_path, *destination);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -35,6 +36,9 @@ struct TRunState {
   std::unique_ptr<HeldFile> ProblemLog;
   // A line could not be written to fp.log; reported when the run has ended.
   bool ProblemLogFailed = false;
+  // The destination files of the last copy run whose line could not be
+  // written to their folder's descript.ion; reported when the run has ended.
+  std::vector<std::string> UndescribedFiles;
 };
 
 }  // namespace shifrodel

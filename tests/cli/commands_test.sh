@@ -32,6 +32,12 @@ check "place --no-other" "-" "$("$batch" place --no-other /s/ /a/ /o/ '/s/тит
 check "describe (the list is Windows-1251)" '"скан 1.jpg" откуда-то' \
   "$(iconv -f CP1251 -t UTF-8 "$work/descript.ion")"
 
+# describe: a list that cannot be written (a folder of that name) fails.
+mkdir -p "$work/blocked/descript.ion"
+"$batch" describe "$work/blocked/a.jpg" 'x' 2>/dev/null
+check "describe into a folder named descript.ion" 1 $?
+rm -r "$work/blocked"
+
 # free: a number of megabytes and the label.
 free_output=$("$batch" free "$work")
 [[ $(head -1 <<<"$free_output") =~ ^[0-9]+$ ]] || { echo "FAIL: free: $free_output"; failures=$((failures + 1)); }
@@ -80,6 +86,18 @@ if "$batch" --help | grep -q '^  copy '; then
   rm -f "src/Опись 1/ф 12 оп 1 д 3 л 1.tif"
   check "copy without problems" "Готово." "$("$batch" copy --existing leave src out/dst out/misc 2>/dev/null)"
   [[ ! -e fp.log ]] || { echo "FAIL: fp.log left without problems"; failures=$((failures + 1)); }
+
+  # A list that cannot be written is reported at the end, its file named.
+  folder="out/dst/Ф.   12/Оп.   1/Д.     1"
+  rm "$folder/descript.ion"
+  mkdir "$folder/descript.ion"
+  "$batch" copy src out/dst out/misc >run.out 2>run.err
+  check "copy with a list that cannot be written" "Готово." "$(tail -1 run.out)"
+  grep -q '^shifrodel-batch: Не все описания удалось записать в descript.ion.$' run.err ||
+    { echo "FAIL: unwritten descriptions not reported"; failures=$((failures + 1)); }
+  grep -qF "  $folder/Ф.12.Оп.1.Д.1.Л.1.jpg" run.err ||
+    { echo "FAIL: undescribed file not named"; failures=$((failures + 1)); }
+  rm run.out run.err
 
   # fp.log that is a link: the run is refused, and the linked file kept.
   echo "precious" >notes.txt

@@ -187,6 +187,31 @@ TEST_F(CopyRunTest, ASecondRunInTheSameWorkingFolderIsRefusedAndLeavesTheFirstRu
   EXPECT_FALSE(fs_.FileExists("fp.log"));
 }
 
+// A destination folder whose list cannot be written costs its files their
+// lines, silently at the time, and the run says so when it has ended.
+TEST_F(CopyRunTest, DescriptionsThatCouldNotBeWrittenAreReportedAfterTheClosingSteps) {
+  Source("ф 1.tif");
+  Source("ф 2.tif");
+  const std::filesystem::path blocker = OsPath(Path("dst\\Ф.    1\\descript.ion"));
+  std::filesystem::create_directories(blocker);
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("dst\\Ф.    1\\Ф.1.jpg"), "jpeg:scan");
+  EXPECT_NE(Read("dst\\Ф.    2\\descript.ion"), "<missing>");
+  EXPECT_EQ(window_.Status(), W("Готово."));
+  EXPECT_FALSE(fs_.FileExists("fp.log"));
+  EXPECT_EQ(state_.UndescribedFiles, std::vector<std::string>{Path("dst\\Ф.    1\\Ф.1.jpg")});
+  EXPECT_EQ(window_.errors(),
+            std::vector<std::string>{W("Не все описания удалось записать в descript.ion.")});
+  EXPECT_EQ(window_.log()[window_.log().size() - 2], "pointer: normal");
+
+  // The next run starts with a clean slate.
+  std::filesystem::remove(blocker);
+  window_ = ScriptedWindow();
+  Run();
+  EXPECT_TRUE(window_.errors().empty());
+  EXPECT_TRUE(state_.UndescribedFiles.empty());
+}
+
 TEST_F(CopyRunTest, RunShowsItsStatesInOrder) {
   Source("ф 1.tif");
   Run();
