@@ -99,6 +99,12 @@ void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
       ApplyExistingFilePolicy(job, options, source_path, &*destination);
   // The run's own output met again already names its true origin.
   if (decision == TPolicyDecision::kIsSource) return;
+  // A file of the source tree is never written over, nor described as a
+  // copy of another: both files stay as they are, and the user is told.
+  if (decision == TPolicyDecision::kSourceTreeFile) {
+    LogProblem(job, source_path, *destination);
+    return;
+  }
 
   RefreshFreeSpace(job, *destination);
   if (!GuardFreeSpace(job, *destination, TGuardActivity::gaCopy)) return;

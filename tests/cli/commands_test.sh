@@ -47,6 +47,21 @@ if "$batch" --help | grep -q '^  copy '; then
   "$sample_tree" "$work/src" || exit 1
   cd "$work"
 
+  # convert never writes over its source, whatever name DEST gives it.
+  scan="src/Опись 1/ф 12 оп 1 д 1 л 1.tif"
+  cp "$scan" scan.tif
+  ln scan.tif hard.tif
+  ln -s scan.tif soft.jpg
+  for dest in scan.tif ./scan.tif "$work/scan.tif" hard.tif soft.jpg; do
+    "$batch" convert scan.tif "$dest" 2>/dev/null
+    check "convert onto the source as $dest" 2 $?
+  done
+  cmp -s scan.tif "$scan" || { echo "FAIL: convert wrote over its source"; failures=$((failures + 1)); }
+  [[ -L soft.jpg ]] || { echo "FAIL: convert replaced a link to its source"; failures=$((failures + 1)); }
+  "$batch" convert scan.tif scan.jpg
+  check "convert into a new file" 0 $?
+  rm scan.tif hard.tif soft.jpg scan.jpg
+
   # A dry run lists what would be transferred and writes nothing.
   dry=$("$batch" copy --dry-run src out/dst out/misc)
   check "dry run writes nothing" "" "$(ls -A | grep -v -e '^src$' -e '^descript.ion$')"

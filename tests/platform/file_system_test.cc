@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dos_time.h"
 #include "platform/executable_path.h"
+#include "platform/same_file.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
 #include "text/path_rules.h"
@@ -364,6 +365,18 @@ TEST(NativeFileSystem, AnUpdateLockWaitsForItsHolderOnlySoLong) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   holder.join();
   EXPECT_EQ(fs.LockForUpdate(JoinPath(dir / "missing folder", "descript.ion"), 0), nullptr);
+}
+
+TEST(SameFile, TellsASpellingOfAFileFromAnotherFile) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string scan = dir.WriteFile("scan.tif", "x");
+  const std::string other = dir.WriteFile("other.tif", "x");
+  EXPECT_TRUE(SameFile(fs, scan, scan));
+  EXPECT_TRUE(SameFile(fs, scan, JoinPath(JoinPath(dir.path(), "."), "scan.tif")));
+  EXPECT_EQ(SameFile(fs, scan, dir / "SCAN.TIF"), kCaselessNames);
+  EXPECT_FALSE(SameFile(fs, scan, other));
+  EXPECT_FALSE(SameFile(fs, scan, dir / "missing.tif"));
 }
 
 TEST(ExecutablePath, NamesThisTestProgram) {

@@ -378,6 +378,83 @@ TEST_F(CopyRunTest, AnArchiveTreeWalkedAsItsOwnSourceKeepsItsRecords) {
   EXPECT_EQ(state_.ProblemCount, 0);
 }
 
+// An output folder that is the source folder itself, by any spelling: the
+// files already there are the user's, never replaced, renamed over or
+// described as copies; the file that would have replaced one is logged.
+TEST_F(CopyRunTest, AnOutputFolderThatIsTheSourceFolderNeverReplacesASourceFile) {
+  struct Case {
+    const char* what;
+    TExistingFilePolicy policy;
+    TJpegHandling handling;
+    const char* source;
+    bool archive;  // the archive folder is the source folder, else the miscellaneous one
+  };
+  const Case cases[] = {
+      {"rewrite", TExistingFilePolicy::efRewrite, TJpegHandling::jhConvert, "фото.tif", false},
+      {"ask", TExistingFilePolicy::efAsk, TJpegHandling::jhConvert, "фото.bmp", false},
+      {"rename", TExistingFilePolicy::efRename, TJpegHandling::jhConvert, "фото.tif", false},
+      {"leave", TExistingFilePolicy::efLeave, TJpegHandling::jhConvert, "фото.tif", false},
+      {"copy as is", TExistingFilePolicy::efRewrite, TJpegHandling::jhCopy, "фото.jpeg", false},
+      {"archive tree", TExistingFilePolicy::efRewrite, TJpegHandling::jhConvert, "ф 1.tif", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    window_.Answer({TAnswer::kOk});
+    options_.ExistingFiles = FixedField(c.policy);
+    options_.JpegHandling = FixedField(c.handling);
+    options_.TargetFolder = c.archive ? options_.SourceFolder + PathDelim() : Path("dst");
+    options_.OtherFolder = c.archive ? Path("misc") : options_.SourceFolder + PathDelim();
+    const char* original_name = c.archive ? "src\\Ф.    1\\Ф.1.jpg" : "src\\фото.jpg";
+    const std::string original = Source(original_name + 4, "original scan");
+    const std::string source = Source(c.source, "new");
+
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    EXPECT_EQ(Read(original_name), "original scan");
+    EXPECT_TRUE(window_.questions().empty());
+    EXPECT_EQ(ProblemLog(), source + "\t" + original + "\r\n");
+    EXPECT_EQ(window_.Status(), W("Готово. Проблем 1"));
+    // Nothing written beside them: no copy name, no description list.
+    EXPECT_EQ(fs_.ListFolder(std::string(ExtractFileFolder(original)))->size(),
+              c.archive ? 1u : 2u);
+    ASSERT_TRUE(fs_.DeleteFile(source));
+    ASSERT_TRUE(fs_.DeleteFile(original));
+  }
+}
+
+#ifdef _WIN32
+TEST_F(CopyRunTest, AnOutputFolderSpelledInAnotherCaseIsTheSourceFolder) {
+  options_.OtherFolder = Path("SRC");
+  Source("фото.jpg", "original scan");
+  const std::string source = Source("фото.tif", "new");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("src\\фото.jpg"), "original scan");
+  EXPECT_EQ(ProblemLog(), source + "\t" + Path("SRC\\фото.jpg") + "\r\n");
+}
+#else
+TEST_F(CopyRunTest, AnOutputFolderLinkedToTheSourceFolderIsTheSourceFolder) {
+  std::filesystem::create_directory_symlink("src", OsPath(Path("link")));
+  options_.OtherFolder = Path("link");
+  Source("фото.jpg", "original scan");
+  const std::string source = Source("фото.tif", "new");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("src\\фото.jpg"), "original scan");
+  EXPECT_EQ(ProblemLog(), source + "\t" + Path("link\\фото.jpg") + "\r\n");
+}
+#endif
+
+// Output trees strictly inside the source folder are left out of the walk,
+// so what lies in them is output, which the existing-file policy governs.
+TEST_F(CopyRunTest, AnOutputTreeInsideTheSourceFolderIsStillReplacedByPolicy) {
+  options_.OtherFolder = Path("src\\misc");
+  options_.ExistingFiles = FixedField(TExistingFilePolicy::efRewrite);
+  dir_.WriteFile(NativeSeparators("src\\misc\\фото.jpg"), "last run's output");
+  Source("фото.tif", "new");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("src\\misc\\фото.jpg"), "jpeg:new");
+  EXPECT_EQ(state_.ProblemCount, 0);
+}
+
 // A folder that exists but cannot be listed (no permission, a failing
 // medium) is passed over, and the run says so.
 TEST_F(CopyRunTest, AFolderThatCannotBeListedIsLogged) {
