@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "run/copy_run_fixture.h"
 #include "run/quality_text.h"
@@ -210,6 +211,42 @@ TEST_F(CopyRunTest, DescriptionsThatCouldNotBeWrittenAreReportedAfterTheClosingS
   Run();
   EXPECT_TRUE(window_.errors().empty());
   EXPECT_TRUE(state_.UndescribedFiles.empty());
+}
+
+// Whatever throws during the walk (memory run out in a listing or in a
+// conversion, on the run's thread or a worker's), the run stops there, goes
+// through its closing steps and says what happened.
+TEST_F(CopyRunTest, AnUnexpectedFailureEndsTheRunWithItsClosingSteps) {
+  struct Case {
+    const char* what;
+    FsOp op;
+    int workers;
+  };
+  const Case cases[] = {
+      {"listing", FsOp::kListFolder, 1},
+      {"conversion", FsOp::kReadWholeFile, 1},
+      {"conversion on several workers", FsOp::kReadWholeFile, 3},
+  };
+  const std::string source = Source("ф 1.tif");
+  Source("ф 2.tif");
+  options_.ExitAfterRun = FixedField(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    fs_.Clear();
+    fs_.ScriptDiskFree({std::uint64_t{1} << 32});
+    fs_.FailWhere(c.op, [&](std::string_view p) { return p.starts_with(options_.SourceFolder); })
+        .Throws();
+    EXPECT_EQ(RunCopy(job_, image_, options_, c.workers), TRunOutcome::kStopped);
+    EXPECT_EQ(window_.job_states().back(), TJobState::kIdle);
+    EXPECT_EQ(window_.Status(), W("Прервано."));
+    EXPECT_FALSE(window_.busy_pointer());
+    EXPECT_FALSE(window_.closed());
+    ASSERT_EQ(window_.errors().size(), 1u);
+    EXPECT_EQ(window_.errors()[0], W("Непредвиденная ошибка: ") + std::bad_alloc().what());
+    EXPECT_FALSE(fs_.FileExists("fp.log"));
+    EXPECT_EQ(&image_.converter(), &converter_);
+  }
 }
 
 TEST_F(CopyRunTest, RunShowsItsStatesInOrder) {
