@@ -1,6 +1,7 @@
 // shifrodel-batch convert [--quality N] SOURCE DEST: converts one image into
 // a JPEG file through the image layer, as the copy run does. Exit status 0,
-// 1 when the source cannot be read, 2 when the JPEG file cannot be saved.
+// 1 when the source cannot be read, 2 when the JPEG file cannot be saved
+// (DEST naming the source itself included: a scan is never written over).
 #include <cstdio>
 
 #include "cli/arguments.h"
@@ -8,6 +9,7 @@
 #include "imaging/file_jpeg_converter.h"
 #include "imaging/image_layer.h"
 #include "platform/file_system.h"
+#include "platform/same_file.h"
 #include "text/int_text.h"
 
 namespace shifrodel::cli {
@@ -37,6 +39,10 @@ int RunConvert(const Arguments& args) {
   const std::string& source = args[first];
   const std::string& dest = args[first + 1];
 
+  if (SameFile(NativeFileSystem(), source, dest)) {
+    Print(stderr, "shifrodel-batch: DEST names the source itself: \"" + dest + "\"\n");
+    return kExitSaveFailed;
+  }
   FileJpegConverter converter(NativeFileSystem());
   ImageLayer layer(NativeFileSystem(), converter);
   layer.SetJpegQuality(quality);

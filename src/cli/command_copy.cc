@@ -2,7 +2,8 @@
 //   copy [--quality TEXT] [--existing leave|ask|rename|rewrite] [--jpeg convert|copy]
 //        [--no-other] [--prefix TEXT] [--jobs N] [--dry-run] SOURCE DEST [OTHER]
 // Exit status: 0 finished without problems, 1 finished with problems,
-// 2 stopped, 3 refused before the walk, 4 wrong usage.
+// 2 stopped, 3 refused before the walk, 4 wrong usage. The files whose line
+// could not be written to descript.ion are named on stderr after the run.
 #include <cstring>
 
 #include "cli/arguments.h"
@@ -146,6 +147,7 @@ int RunCopyCommand(const Arguments& args) {
   ImageLayer image(job.fs, converter);
   const TRunOutcome outcome = RunCopy(job, image, parsed.options, parsed.jobs);
   window.EndProgressLine();
+  for (const std::string& file : state.UndescribedFiles) PrintLine(stderr, "  " + file);
   PrintLine(stdout, window.Status());
   switch (outcome) {
     case TRunOutcome::kRefused:

@@ -1,5 +1,8 @@
 #include "descr/description_list.h"
 
+#include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
 
 #include "text/case_tables.h"
@@ -68,29 +71,41 @@ std::string UpdatedList(std::string_view list, std::string_view quoted_name,
 
 }  // namespace
 
-void SetFileDescription(FileSystem& fs, const std::string& path, const std::string& description) {
-  const std::size_t name_start = NameStart(path);
-  const std::string list_path = path.substr(0, name_start) + std::string(kListName);
-  const std::string_view name = std::string_view(path).substr(name_start);
+bool SetFileDescription(FileSystem& fs, const std::string& path, const std::string& description) {
+  try {
+    const std::size_t name_start = NameStart(path);
+    const std::string list_path = path.substr(0, name_start) + std::string(kListName);
+    const std::string_view name = std::string_view(path).substr(name_start);
 
-  std::string quoted_name(name);
-  if (quoted_name.find(' ') != std::string::npos) quoted_name = '"' + quoted_name + '"';
-  const std::string new_line = quoted_name + ' ' + description;
+    std::string quoted_name(name);
+    if (quoted_name.find(' ') != std::string::npos) quoted_name = '"' + quoted_name + '"';
+    const std::string new_line = quoted_name + ' ' + description;
 
-  const bool existed = fs.FileExists(list_path);
-  std::string content;
-  if (existed) {
-    // A list that cannot be read in full keeps every line it has.
-    const std::optional<std::string> old_list = fs.ReadWholeFile(list_path);
-    if (!old_list) return;
-    content = UpdatedList(*old_list, quoted_name, new_line);
-  } else {
-    content = new_line;
+    // Held from the read to the replacement, so that no other process's
+    // line is lost between the two.
+    const std::unique_ptr<UpdateLock> lock = fs.LockForUpdate(list_path, kDescriptionLockWaitMs);
+    if (!lock) return false;
+    const bool existed = fs.FileExists(list_path);
+    std::string content;
+    if (existed) {
+      // A list that cannot be read in full keeps every line it has.
+      const std::optional<std::int64_t> size = fs.FileSize(list_path);
+      if (!size || *size > kMaxDescriptionList) return false;
+      const std::optional<std::string> old_list = fs.ReadWholeFile(list_path);
+      if (!old_list) return false;
+      content = UpdatedList(*old_list, quoted_name, new_line);
+    } else {
+      content = new_line;
+    }
+
+    if (kDosFileAttributes && existed) fs.SetAttributes(list_path, kAttrNormal);
+    const bool written = fs.WriteFileAtomically(list_path, content);
+    if (kDosFileAttributes) fs.SetAttributes(list_path, kAttrHidden);
+    return written;
+  } catch (const std::bad_alloc&) {
+    // A list that grew past the limit after it was measured.
+    return false;
   }
-
-  if (kDosFileAttributes && existed) fs.SetAttributes(list_path, kAttrNormal);
-  fs.WriteFileAtomically(list_path, content);
-  if (kDosFileAttributes) fs.SetAttributes(list_path, kAttrHidden);
 }
 
 }  // namespace shifrodel

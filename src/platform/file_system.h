@@ -39,6 +39,10 @@ inline constexpr bool kDosFileAttributes = true;
 inline constexpr bool kDosFileAttributes = false;
 #endif
 
+// Whether the file system takes names without regard to letter case, so that
+// two spellings of a path that differ only in case name one place.
+inline constexpr bool kCaselessNames = kDosFileAttributes;
+
 enum class EntryKind {
   kFile,
   kFolder,
@@ -98,6 +102,30 @@ class File {
   virtual std::optional<FileStamp> Stamp() = 0;
   // Closes the file; false when a pending write failed.
   virtual bool Close() = 0;
+};
+
+// A file this process holds as its own (the problem log): while the handle
+// is open no other process can hold the file or write to it.
+class HeldFile : public File {
+ public:
+  // Removes the file while still holding it, so that nothing another process
+  // may have put under its name meanwhile goes instead, then closes the
+  // handle. False when the file could not be removed.
+  virtual bool DeleteAndClose() = 0;
+};
+
+// Why HoldFile gave no file.
+enum class HoldFailure {
+  kNone,
+  kBusy,          // another process holds it
+  kNotPlainFile,  // a link, a folder, a device, or a file with more than one name
+  kSystemError,   // any other failure: `os_error` tells which
+};
+
+// A lock that other processes respect, held until the object goes.
+class UpdateLock {
+ public:
+  virtual ~UpdateLock() = default;
 };
 
 class FileSystem {
@@ -169,6 +197,23 @@ class FileSystem {
   // attributes (a hidden file stays hidden). On Windows others may read it
   // meanwhile, not write it.
   virtual std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error = nullptr) = 0;
+  // Opens the file at `path` as this process's own, creating it when it is
+  // missing, and empties it. A link is never followed: it, and anything else
+  // but a plain file with one name, is refused and left as it is, and so is
+  // a file that another process holds. `*failure` receives why nothing was
+  // opened (kNone on success).
+  virtual std::unique_ptr<HeldFile> HoldFile(const std::string& path, HoldFailure* failure,
+                                             int* os_error = nullptr) = 0;
+
+  // The lock under which a file is read, changed and replaced by a new
+  // version: two processes that take it for the same path never do so at
+  // once. It belongs to the path, not to the file there, so it outlives the
+  // replacement; it may hold back updates of the other files of the folder,
+  // too. Waits up to `wait_ms` for another holder to let go; null when the
+  // lock stayed taken, or the folder cannot be opened. Where the file system
+  // has no locks, the lock holds nothing.
+  virtual std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                                    std::uint32_t wait_ms) = 0;
 };
 
 // The real file system of the platform this program was built for.

@@ -3,15 +3,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <random>
+#include <thread>
 
 #include "platform/dos_time.h"
 #include "platform/file_beside_posix.h"
@@ -52,10 +57,12 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-class PosixFile final : public File {
+// An open descriptor as a File (or a HeldFile, which adds one call).
+template <typename Interface>
+class PosixFileOf : public Interface {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override {
+  explicit PosixFileOf(int fd) : fd_(fd) {}
+  ~PosixFileOf() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
@@ -85,6 +92,44 @@ class PosixFile final : public File {
     fd_ = -1;
     return fd >= 0 && ::close(fd) == 0;
   }
+
+ protected:
+  int fd_;
+};
+
+using PosixFile = PosixFileOf<File>;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file held under an exclusive flock(), which other processes (and other
+// descriptors of this one) cannot take while it lasts.
+class PosixHeldFile final : public PosixFileOf<HeldFile> {
+ public:
+  PosixHeldFile(int fd, std::string native) : PosixFileOf(fd), native_(std::move(native)) {}
+
+  bool DeleteAndClose() override {
+    struct stat held {};
+    struct stat named {};
+    const bool ours = fd_ >= 0 && ::fstat(fd_, &held) == 0 &&
+                      ::lstat(native_.c_str(), &named) == 0 && SameFile(held, named);
+    const bool deleted = ours && ::unlink(native_.c_str()) == 0;
+    Close();
+    return deleted;
+  }
+
+ private:
+  std::string native_;
+};
+
+// A lock on a folder's descriptor; closing it lets go.
+class FolderLock final : public UpdateLock {
+ public:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  ~FolderLock() override { ::close(fd_); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
 
  private:
   int fd_;
@@ -387,6 +432,66 @@ class PosixFileSystem final : public FileSystem {
 
   std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error) override {
     return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, os_error);
+  }
+
+  // Taken under flock() before it is emptied. The name is checked again once
+  // the lock is held: a holder that deleted the file at its end may have let
+  // go between our open and our lock, and the name is then another file's.
+  std::unique_ptr<HeldFile> HoldFile(const std::string& path, HoldFailure* failure,
+                                     int* os_error) override {
+    const std::string native = Native(path);
+    const auto fail = [&](HoldFailure why, int error) {
+      *failure = why;
+      if (os_error != nullptr) *os_error = error;
+      return nullptr;
+    };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      struct stat named {};
+      // A device is never opened: opening some of them does something.
+      if (::lstat(native.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        return fail(HoldFailure::kNotPlainFile, 0);
+      }
+      const int fd = RetryOpen(native, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
+      if (fd < 0) {
+        const int error = errno;
+        return fail(error == ELOOP ? HoldFailure::kNotPlainFile : HoldFailure::kSystemError, error);
+      }
+      auto file = std::make_unique<PosixHeldFile>(fd, native);
+      int locked;
+      do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+      } while (locked != 0 && errno == EINTR);
+      // Any other failure is a file system without locks: the file is used
+      // unlocked there.
+      if (locked != 0 && errno == EWOULDBLOCK) return fail(HoldFailure::kBusy, EWOULDBLOCK);
+      struct stat held {};
+      if (::fstat(fd, &held) != 0) return fail(HoldFailure::kSystemError, errno);
+      if (!S_ISREG(held.st_mode) || held.st_nlink > 1) return fail(HoldFailure::kNotPlainFile, 0);
+      if (::lstat(native.c_str(), &named) != 0 || !SameFile(held, named)) continue;
+      if (::ftruncate(fd, 0) != 0) return fail(HoldFailure::kSystemError, errno);
+      *failure = HoldFailure::kNone;
+      if (os_error != nullptr) *os_error = 0;
+      return file;
+    }
+    return fail(HoldFailure::kBusy, EWOULDBLOCK);
+  }
+
+  // flock() on the folder: it outlives every file put in place there.
+  std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                            std::uint32_t wait_ms) override {
+    const int fd = RetryOpen(NativeFolderOf(Native(path)), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return nullptr;
+    auto lock = std::make_unique<FolderLock>(fd);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return lock;  // no locks here
+      if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
   }
 
  private:

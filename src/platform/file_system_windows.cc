@@ -2,12 +2,16 @@
 // Windows-1251 and are converted with our own table, so the program works
 // the same whatever the system's ANSI code page is; long paths take the
 // "\\?\" form.
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <random>
 
 #include "platform/dos_time.h"
 #include "platform/file_system.h"
 #include "platform/temporary_files.h"
 #include "platform/windows_path.h"
+#include "text/case_tables.h"
 
 namespace shifrodel {
 namespace {
@@ -67,9 +71,11 @@ bool WriteAll(HANDLE h, const void* data, std::size_t size) {
   return true;
 }
 
-class WindowsFile final : public File {
+// An open handle as a File (or a HeldFile, which adds one call).
+template <typename Interface>
+class WindowsFileOf : public Interface {
  public:
-  explicit WindowsFile(HANDLE h) : h_(h) {}
+  explicit WindowsFileOf(HANDLE h) : h_(h) {}
 
   std::int64_t Read(void* buffer, std::size_t size) override {
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
@@ -107,8 +113,36 @@ class WindowsFile final : public File {
   std::optional<FileStamp> Stamp() override { return StampOf(h_.get()); }
   bool Close() override { return h_.Close(); }
 
- private:
+ protected:
   Handle h_;
+};
+
+using WindowsFile = WindowsFileOf<File>;
+
+// A file opened with read sharing alone, so that nobody else may write it,
+// and with delete access, so that it can be deleted through this handle.
+class WindowsHeldFile final : public WindowsFileOf<HeldFile> {
+ public:
+  using WindowsFileOf::WindowsFileOf;
+
+  bool DeleteAndClose() override {
+    // Its one member is "DeleteFile", which <windows.h> renames as a macro.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    const bool deleted =
+        h_.valid() && ::SetFileInformationByHandle(h_.get(), FileDispositionInfo, &disposition,
+                                                   sizeof disposition) != 0;
+    return h_.Close() && deleted;
+  }
+};
+
+// A named mutex of this session, owned by this thread until the object goes.
+class MutexLock final : public UpdateLock {
+ public:
+  explicit MutexLock(HANDLE mutex) : mutex_(mutex) {}
+  ~MutexLock() override { ::ReleaseMutex(mutex_.get()); }
+
+ private:
+  Handle mutex_;
 };
 
 DWORD Attributes(const std::string& path) { return ::GetFileAttributesW(WidePath(path).c_str()); }
@@ -454,6 +488,77 @@ class WindowsFileSystem final : public FileSystem {
     return Open(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
                 true, os_error);
+  }
+
+  // Held by its sharing mode: read sharing alone, so a second holder's open
+  // fails with a sharing violation. A link is opened as itself, never
+  // followed, and then refused.
+  std::unique_ptr<HeldFile> HoldFile(const std::string& path, HoldFailure* failure,
+                                     int* os_error) override {
+    const auto fail = [&](HoldFailure why, DWORD error) {
+      *failure = why;
+      if (os_error != nullptr) *os_error = static_cast<int>(error);
+      return nullptr;
+    };
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if (attributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+        return fail(HoldFailure::kNotPlainFile, 0);
+      }
+      // Refused explicitly, as by CreateWrite: wine run by root would open it.
+      if (attributes & FILE_ATTRIBUTE_READONLY) {
+        return fail(HoldFailure::kSystemError, ERROR_ACCESS_DENIED);
+      }
+    }
+    const HANDLE h =
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+      return fail(busy ? HoldFailure::kBusy : HoldFailure::kSystemError, error);
+    }
+    auto file = std::make_unique<WindowsHeldFile>(h);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info)) {
+      return fail(HoldFailure::kSystemError, ::GetLastError());
+    }
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        info.nNumberOfLinks > 1 || ::GetFileType(h) != FILE_TYPE_DISK) {
+      return fail(HoldFailure::kNotPlainFile, 0);
+    }
+    if (!::SetEndOfFile(h)) return fail(HoldFailure::kSystemError, ::GetLastError());
+    *failure = HoldFailure::kNone;
+    if (os_error != nullptr) *os_error = 0;
+    return file;
+  }
+
+  // A named mutex of the session, named after the path with its folder
+  // resolved and its letter case folded, so that every spelling of one list
+  // takes the same lock. A holder that ended without letting go leaves the
+  // mutex abandoned, which counts as free.
+  std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                            std::uint32_t wait_ms) override {
+    const std::string folder = FolderOf(path);
+    const std::optional<std::string> canonical = CanonicalPath(folder.empty() ? "." : folder);
+    if (!canonical) return nullptr;
+    std::string key = *canonical + '\\' + path.substr(folder.size());
+    for (char& c : key) c = UpperChar(c);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : key) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\Shifrodel.Update.%016llx",
+                  static_cast<unsigned long long>(hash));
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
+    if (mutex == nullptr) return nullptr;
+    const DWORD waited = ::WaitForSingleObject(mutex, wait_ms);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      ::CloseHandle(mutex);
+      return nullptr;
+    }
+    return std::make_unique<MutexLock>(mutex);
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "repack/repack_file.h"
 #include "run/free_space_guard.h"
+#include "run/unexpected_failure.h"
 #include "text/case_tables.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
@@ -52,7 +53,8 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
   job.window.SetBusyPointer(true);
   job.window.SetJobState(TJobState::kRepack);
 
-  RepackFolder(job, folder, options.OnFileDone);
+  const std::string unexpected =
+      WalkGuarded(job, [&] { RepackFolder(job, folder, options.OnFileDone); });
 
   job.window.SetBusyPointer(false);
   job.window.SetJobState(TJobState::kIdle);
@@ -63,6 +65,7 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
       (job.state.ProblemCount == 0 || !options.ExitOnlyIfNoProblems())) {
     job.window.Close();
   }
+  if (!unexpected.empty()) job.window.ShowError(unexpected);
 }
 
 }  // namespace shifrodel

@@ -8,6 +8,7 @@
 #include "run/quality_text.h"
 #include "run/run_roots.h"
 #include "run/source_walk.h"
+#include "run/unexpected_failure.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
 #include "text/trim.h"
@@ -37,13 +38,29 @@ void ExitAfterRun(JobContext& job, const TRunOptions& options) {
   }
 }
 
+// Puts the image layer's own converter back when the walk ends, however it
+// ends.
+class ConverterRestorer {
+ public:
+  explicit ConverterRestorer(ImageLayer& image) : image_(image), own_(image.converter()) {}
+  ~ConverterRestorer() { image_.set_converter(own_); }
+  ConverterRestorer(const ConverterRestorer&) = delete;
+  ConverterRestorer& operator=(const ConverterRestorer&) = delete;
+
+  JpegConverter& own() const { return own_; }
+
+ private:
+  ImageLayer& image_;
+  JpegConverter& own_;
+};
+
 // The walk, handing every file to the file step; with several workers the
 // coming files are converted ahead while the file step works.
 void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& options, int workers) {
+  const ConverterRestorer restorer(image);
   std::optional<LookaheadConverter> ahead;
-  JpegConverter& own = image.converter();
   if (workers > 1) {
-    ahead.emplace(own, workers);
+    ahead.emplace(restorer.own(), workers);
     image.set_converter(*ahead);
   }
   SourceWalk walk(job, options.SourceFolder);
@@ -61,7 +78,6 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
       LogProblem(job, entry->path, "");
     }
   }
-  image.set_converter(own);
 }
 
 }  // namespace
@@ -79,10 +95,11 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
   const int quality = ParseQuality(options.QualityText);
   job.window.SetQualityText(std::to_string(quality) + "%");
   image.SetJpegQuality(quality);
-  if (const int error = OpenProblemLog(job); error != 0) {
-    job.window.ShowError("I/O error " + std::to_string(error));
+  if (const std::string refusal = OpenProblemLog(job); !refusal.empty()) {
+    job.window.ShowError(refusal);
     return TRunOutcome::kRefused;
   }
+  job.state.UndescribedFiles.clear();
   SetRunRoots(job.state, options);
 
   job.window.SetJobState(TJobState::kCopyRun);
@@ -92,7 +109,8 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
   job.window.SetStatus("Обработка..."_cp1251);
   job.window.SetBusyPointer(true);
 
-  WalkAndProcess(job, image, options, workers);
+  const std::string unexpected =
+      WalkGuarded(job, [&] { WalkAndProcess(job, image, options, workers); });
 
   job.window.SetJobState(TJobState::kIdle);
   CloseProblemLog(job);
@@ -105,6 +123,10 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& optio
   if (job.state.ProblemLogFailed) {
     job.window.ShowError("Не все проблемы удалось записать в fp.log."_cp1251);
   }
+  if (!job.state.UndescribedFiles.empty()) {
+    job.window.ShowError("Не все описания удалось записать в descript.ion."_cp1251);
+  }
+  if (!unexpected.empty()) job.window.ShowError(unexpected);
   ExitAfterRun(job, options);
   return job.state.StopRequested ? TRunOutcome::kStopped : TRunOutcome::kFinished;
 }

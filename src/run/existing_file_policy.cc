@@ -1,14 +1,11 @@
 #include "run/existing_file_policy.h"
 
+#include "platform/same_file.h"
+#include "run/source_tree.h"
 #include "text/cp1251_literal.h"
 
 namespace shifrodel {
 namespace {
-
-bool IsSameFile(FileSystem& fs, const std::string& a, const std::string& b) {
-  const std::optional<std::string> ca = fs.CanonicalPath(a);
-  return ca && ca == fs.CanonicalPath(b);
-}
 
 // base + " (Копия N).jpg" for the first N from 1 that names no file.
 std::string FreeCopyName(FileSystem& fs, const std::string& destination) {
@@ -24,7 +21,9 @@ std::string FreeCopyName(FileSystem& fs, const std::string& destination) {
 TPolicyDecision ApplyExistingFilePolicy(JobContext& job, const TRunOptions& options,
                                         const std::string& source, std::string* destination) {
   if (!job.fs.FileExists(*destination)) return TPolicyDecision::kWrite;
-  if (IsSameFile(job.fs, source, *destination)) return TPolicyDecision::kIsSource;
+  if (SameFile(job.fs, source, *destination)) return TPolicyDecision::kIsSource;
+  // Asked before any question: no answer may replace it.
+  if (InSourceTree(job, options, *destination)) return TPolicyDecision::kSourceTreeFile;
   switch (options.ExistingFiles()) {
     case TExistingFilePolicy::efLeave:
       return TPolicyDecision::kKeep;

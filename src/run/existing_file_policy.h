@@ -11,10 +11,14 @@
 namespace shifrodel {
 
 enum class TPolicyDecision {
-  kWrite,     // transfer the file to `destination`
-  kKeep,      // leave the existing file as it is
-  kIsSource,  // the destination is the source itself: a source tree holding
-              // the run's own output, met again; it is never written over
+  kWrite,           // transfer the file to `destination`
+  kKeep,            // leave the existing file as it is
+  kIsSource,        // the destination is the source itself, by any name: a
+                    // source tree holding the run's own output, met again;
+                    // it is never written over
+  kSourceTreeFile,  // the destination is another file of the source tree
+                    // (an output folder that is the source folder): it is
+                    // never written over, renamed or described
 };
 
 // Decides what becomes of an existing destination; under efRename it changes

@@ -104,6 +104,12 @@ void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
       ApplyExistingFilePolicy(job, options, source_path, &*destination);
   // The run's own output met again already names its true origin.
   if (decision == TPolicyDecision::kIsSource) return;
+  // A file of the source tree is never written over, nor described as a
+  // copy of another: both files stay as they are, and the user is told.
+  if (decision == TPolicyDecision::kSourceTreeFile) {
+    LogProblem(job, source_path, *destination);
+    return;
+  }
 
   RefreshFreeSpace(job, *destination);
   if (!GuardFreeSpace(job, *destination, TGuardActivity::gaCopy)) return;
@@ -122,7 +128,11 @@ void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
   // A file at the destination after a skip or a damaged source is described
   // as coming from this source; after a failure it keeps its own record.
   if (!failed && job.fs.FileExists(*destination)) {
-    SetFileDescription(job.fs, *destination, Description(*destination, prefix, source_path));
+    // A list that cannot be written costs the file nothing but its line;
+    // the run names such files when it has ended.
+    if (!SetFileDescription(job.fs, *destination, Description(*destination, prefix, source_path))) {
+      job.state.UndescribedFiles.push_back(*destination);
+    }
   } else {
     LogProblem(job, source_path, *destination);
   }

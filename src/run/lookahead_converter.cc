@@ -2,8 +2,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace shifrodel {
+namespace {
+
+// A conversion on a worker thread, where nothing may be thrown out: what a
+// conversion throws becomes a failure that says nothing about the image, so
+// the main thread converts the file again when its turn comes (and meets
+// what it throws there).
+Conversion ConvertOnWorker(JpegConverter& base, const std::string& path, int quality) {
+  try {
+    return base.Convert(path, quality, nullptr);
+  } catch (const std::bad_alloc&) {
+    return Conversion::Failed(ConversionFailure::kOutOfMemory);
+  } catch (...) {
+    return Conversion::Failed(ConversionFailure::kCannotOpen);
+  }
+}
+
+}  // namespace
 
 LookaheadConverter::LookaheadConverter(JpegConverter& base, int workers)
     : base_(base), max_in_flight_(static_cast<std::size_t>(std::max(workers, 1)) + 1) {
@@ -75,7 +93,7 @@ void LookaheadConverter::Work() {
     ++running_;
     lock.unlock();
     // Workers never touch the window: no progress calls from here.
-    Conversion result = base_.Convert(job->path, job->quality, nullptr);
+    Conversion result = ConvertOnWorker(base_, job->path, job->quality);
     lock.lock();
     job->result = std::move(result);
     job->done = true;

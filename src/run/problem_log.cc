@@ -1,13 +1,19 @@
 #include "run/problem_log.h"
 
+#include "text/cp1251_literal.h"
+
 namespace shifrodel {
 
-int OpenProblemLog(JobContext& job) {
+std::string OpenProblemLog(JobContext& job) {
+  HoldFailure failure = HoldFailure::kNone;
   int error = 0;
-  job.state.ProblemLog = job.fs.CreateWrite(kProblemLogName, &error);
+  job.state.ProblemLog = job.fs.HoldFile(kProblemLogName, &failure, &error);
   job.state.ProblemCount = 0;
   job.state.ProblemLogFailed = false;
-  return job.state.ProblemLog ? 0 : (error != 0 ? error : -1);
+  if (job.state.ProblemLog) return std::string();
+  if (failure == HoldFailure::kBusy) return "fp.log занят другим запуском."_cp1251;
+  if (failure == HoldFailure::kNotPlainFile) return "fp.log не является обычным файлом."_cp1251;
+  return "I/O error " + std::to_string(error != 0 ? error : -1);
 }
 
 void LogProblem(JobContext& job, const std::string& source, const std::string& destination) {
@@ -18,10 +24,16 @@ void LogProblem(JobContext& job, const std::string& source, const std::string& d
   ++job.state.ProblemCount;
 }
 
+// Only the file this run holds is deleted, and while it still holds it: a
+// log that another run has made meanwhile under the same name stays.
 void CloseProblemLog(JobContext& job) {
-  if (job.state.ProblemLog && !job.state.ProblemLog->Close()) job.state.ProblemLogFailed = true;
+  if (!job.state.ProblemLog) return;
+  if (job.state.ProblemCount <= 0) {
+    job.state.ProblemLog->DeleteAndClose();
+  } else if (!job.state.ProblemLog->Close()) {
+    job.state.ProblemLogFailed = true;
+  }
   job.state.ProblemLog.reset();
-  if (job.state.ProblemCount <= 0) job.fs.DeleteFile(kProblemLogName);
 }
 
 }  // namespace shifrodel

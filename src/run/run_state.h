@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -32,13 +33,16 @@ struct TRunState {
   std::string FreeSpaceVolume;
   std::uint32_t LastSpaceCheck = 0;
   std::uint32_t LastLabelUpdate = 0;
-  // fp.log, open for writing while a copy run lasts.
-  std::unique_ptr<File> ProblemLog;
+  // fp.log, held for writing while a copy run lasts.
+  std::unique_ptr<HeldFile> ProblemLog;
   // A line could not be written to fp.log; reported when the run has ended.
   bool ProblemLogFailed = false;
   // Destination folders this copy run has rid of the temporary files that
   // an earlier run, killed while writing there, left behind.
   std::set<std::string> CleanedFolders;
+  // The destination files of the last copy run whose line could not be
+  // written to their folder's descript.ion; reported when the run has ended.
+  std::vector<std::string> UndescribedFiles;
 };
 
 }  // namespace shifrodel

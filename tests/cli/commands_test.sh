@@ -32,6 +32,12 @@ check "place --no-other" "-" "$("$batch" place --no-other /s/ /a/ /o/ '/s/тит
 check "describe (the list is Windows-1251)" '"скан 1.jpg" откуда-то' \
   "$(iconv -f CP1251 -t UTF-8 "$work/descript.ion")"
 
+# describe: a list that cannot be written (a folder of that name) fails.
+mkdir -p "$work/blocked/descript.ion"
+"$batch" describe "$work/blocked/a.jpg" 'x' 2>/dev/null
+check "describe into a folder named descript.ion" 1 $?
+rm -r "$work/blocked"
+
 # free: a number of megabytes and the label.
 free_output=$("$batch" free "$work")
 [[ $(head -1 <<<"$free_output") =~ ^[0-9]+$ ]] || { echo "FAIL: free: $free_output"; failures=$((failures + 1)); }
@@ -40,6 +46,21 @@ free_output=$("$batch" free "$work")
 if "$batch" --help | grep -q '^  copy '; then
   "$sample_tree" "$work/src" || exit 1
   cd "$work"
+
+  # convert never writes over its source, whatever name DEST gives it.
+  scan="src/Опись 1/ф 12 оп 1 д 1 л 1.tif"
+  cp "$scan" scan.tif
+  ln scan.tif hard.tif
+  ln -s scan.tif soft.jpg
+  for dest in scan.tif ./scan.tif "$work/scan.tif" hard.tif soft.jpg; do
+    "$batch" convert scan.tif "$dest" 2>/dev/null
+    check "convert onto the source as $dest" 2 $?
+  done
+  cmp -s scan.tif "$scan" || { echo "FAIL: convert wrote over its source"; failures=$((failures + 1)); }
+  [[ -L soft.jpg ]] || { echo "FAIL: convert replaced a link to its source"; failures=$((failures + 1)); }
+  "$batch" convert scan.tif scan.jpg
+  check "convert into a new file" 0 $?
+  rm scan.tif hard.tif soft.jpg scan.jpg
 
   # A dry run lists what would be transferred and writes nothing.
   dry=$("$batch" copy --dry-run src out/dst out/misc)
@@ -95,6 +116,27 @@ if "$batch" --help | grep -q '^  copy '; then
   check "the next run copies every file" 4 "$(find out/big -name '*.jpg' -size 64M | wc -l)"
   check "... and leaves no temporary file either" "" "$(find out/big -name '.~*')"
   rm -rf big out/big fp.log
+
+  # A list that cannot be written is reported at the end, its file named.
+  folder="out/dst/Ф.   12/Оп.   1/Д.     1"
+  rm "$folder/descript.ion"
+  mkdir "$folder/descript.ion"
+  "$batch" copy src out/dst out/misc >run.out 2>run.err
+  check "copy with a list that cannot be written" "Готово." "$(tail -1 run.out)"
+  grep -q '^shifrodel-batch: Не все описания удалось записать в descript.ion.$' run.err ||
+    { echo "FAIL: unwritten descriptions not reported"; failures=$((failures + 1)); }
+  grep -qF "  $folder/Ф.12.Оп.1.Д.1.Л.1.jpg" run.err ||
+    { echo "FAIL: undescribed file not named"; failures=$((failures + 1)); }
+  rm run.out run.err
+
+  # fp.log that is a link: the run is refused, and the linked file kept.
+  echo "precious" >notes.txt
+  ln -s notes.txt fp.log
+  "$batch" copy src out/dst out/misc >/dev/null 2>&1
+  check "copy refused with fp.log a link" 3 $?
+  check "file behind the fp.log link" "precious" "$(cat notes.txt)"
+  [[ -L fp.log ]] || { echo "FAIL: fp.log link removed"; failures=$((failures + 1)); }
+  rm fp.log notes.txt
 fi
 
 exit $((failures > 0))

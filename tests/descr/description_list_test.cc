@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
+#include "support/faulty_file_system.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
@@ -17,6 +24,8 @@
 namespace shifrodel {
 namespace {
 
+using testing::FaultyFileSystem;
+using testing::FsOp;
 using testing::TempDir;
 using testing::W;
 
@@ -62,7 +71,7 @@ TEST(SetFileDescription, ListCases) {
   for (const ListCase& c : cases) {
     TempDir dir;
     if (c.before) dir.WriteFile("descript.ion", *c.before);
-    SetFileDescription(NativeFileSystem(), dir / c.name, c.description);
+    EXPECT_TRUE(SetFileDescription(NativeFileSystem(), dir / c.name, c.description)) << c.what;
     EXPECT_EQ(dir.ReadFile("descript.ion"), c.after) << c.what;
   }
 }
@@ -100,13 +109,113 @@ TEST(SetFileDescription, FullDiskKeepsTheOldListAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(file && file->Write(list.data(), list.size()) && file->Close());
   disk.Fill(4096);
 
-  SetFileDescription(NativeFileSystem(), JoinPath(disk.path(), "new.jpg"), "text");
+  EXPECT_FALSE(SetFileDescription(NativeFileSystem(), JoinPath(disk.path(), "new.jpg"), "text"));
 
   EXPECT_EQ(NativeFileSystem().ReadWholeFile(list_path), list);
   const auto entries = NativeFileSystem().ListFolder(disk.path());
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(entries->size(), 2u);  // the list and the filler
 }
+
+// Whatever keeps the line from being written, the list stays as it was and
+// the caller is told.
+TEST(SetFileDescription, AListThatCannotBeUpdatedIsLeftAndReported) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir& dir, FaultyFileSystem& fs)> setup;
+  };
+  const Case cases[] = {
+      {"a folder of that name",
+       [](const TempDir& dir, FaultyFileSystem& fs) {
+         ASSERT_TRUE(fs.ForceFolders(dir / "descript.ion"));
+       }},
+      {"a list that cannot be read",
+       [](const TempDir& dir, FaultyFileSystem& fs) {
+         fs.Fail(FsOp::kReadWholeFile, dir.WriteFile("descript.ion", "a.jpg x\r\n"));
+       }},
+      {"a list another process keeps locked",
+       [](const TempDir& dir, FaultyFileSystem& fs) {
+         fs.Fail(FsOp::kLockForUpdate, dir.WriteFile("descript.ion", "a.jpg x\r\n"));
+       }},
+      {"a list that outgrows the memory while it is read",
+       [](const TempDir& dir, FaultyFileSystem& fs) {
+         fs.Fail(FsOp::kReadWholeFile, dir.WriteFile("descript.ion", "a.jpg x\r\n")).Throws();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FaultyFileSystem fs;
+    c.setup(dir, fs);
+    const std::string before = dir.ReadFile("descript.ion");
+    EXPECT_FALSE(SetFileDescription(fs, dir / "b.jpg", "y"));
+    EXPECT_EQ(dir.ReadFile("descript.ion"), before);
+    EXPECT_EQ(fs.ListFolder(dir.path())->size(), 1u);  // no temporary file left
+  }
+}
+
+// Another process's update of the same list is waited for, never overlapped:
+// the list does not change while the other holds it.
+TEST(SetFileDescription, WaitsForAnotherUpdateOfTheSameList) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string list = dir.WriteFile("descript.ion", "a.jpg x\r\n");
+  std::atomic<bool> held = false;
+  std::string seen_while_held;
+  std::thread other([&] {
+    const std::unique_ptr<UpdateLock> lock = fs.LockForUpdate(list, 0);
+    held = lock != nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    seen_while_held = dir.ReadFile("descript.ion");
+  });
+  while (!held) std::this_thread::yield();
+  EXPECT_TRUE(SetFileDescription(fs, dir / "b.jpg", "y"));
+  other.join();
+  EXPECT_EQ(seen_while_held, "a.jpg x\r\n");
+  EXPECT_EQ(dir.ReadFile("descript.ion"), "a.jpg x\r\nb.jpg y\r\n");
+}
+
+#ifndef _WIN32
+// Two processes filling one list at once: each line written is kept.
+TEST(SetFileDescription, TwoProcessesUpdatingOneListLoseNoLine) {
+  TempDir dir;
+  constexpr int kPerProcess = 150;
+  const auto fill = [&dir](const char* prefix) {
+    for (int i = 0; i < kPerProcess; ++i) {
+      SetFileDescription(NativeFileSystem(), dir / (prefix + std::to_string(i) + ".jpg"), "x");
+    }
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    fill("child");
+    ::_exit(0);
+  }
+  fill("parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string list = dir.ReadFile("descript.ion");
+  for (const char* prefix : {"child", "parent"}) {
+    for (int i = 0; i < kPerProcess; ++i) {
+      const std::string line = prefix + std::to_string(i) + ".jpg x\r\n";
+      EXPECT_NE(list.find(line), std::string::npos) << line;
+    }
+  }
+}
+
+// A list far beyond any real one (a sparse file of 100 GB) is left as it is
+// rather than read into memory.
+TEST(SetFileDescription, AHugeListIsLeftUntouched) {
+  TempDir dir;
+  const std::string list = dir.WriteFile("descript.ion", "a.jpg x\r\n");
+  constexpr off_t kHuge = off_t{100} << 30;
+  ASSERT_EQ(::truncate(Cp1251ToUtf8(list).c_str(), kHuge), 0);
+  EXPECT_FALSE(SetFileDescription(NativeFileSystem(), dir / "b.jpg", "y"));
+  EXPECT_EQ(NativeFileSystem().FileSize(list), kHuge);
+  EXPECT_EQ(NativeFileSystem().ListFolder(dir.path())->size(), 1u);
+}
+#endif
 
 }  // namespace
 }  // namespace shifrodel

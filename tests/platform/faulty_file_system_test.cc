@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
@@ -52,6 +53,22 @@ TEST(FaultyFileSystem, OpenAndCreateReportTheChosenErrorNumber) {
   EXPECT_EQ(fs.CreateWrite(dir / "new.jpg", &error), nullptr);
   EXPECT_EQ(error, kInjectedError);
   EXPECT_FALSE(fs.FileExists(dir / "new.jpg"));
+}
+
+TEST(FaultyFileSystem, AThrowingFaultRunsOutOfMemoryOnlyWhereChosen) {
+  TempDir dir;
+  FaultyFileSystem fs;
+  const std::string path = dir.WriteFile("descript.ion", "list");
+  fs.Fail(FsOp::kReadWholeFile, path).Throws().Times(1);
+  EXPECT_THROW(fs.ReadWholeFile(path), std::bad_alloc);
+  EXPECT_EQ(fs.ReadWholeFile(path), "list");
+  fs.Fail(FsOp::kHoldFile, dir / "fp.log", EACCES);
+  HoldFailure failure = HoldFailure::kNone;
+  int error = 0;
+  EXPECT_EQ(fs.HoldFile(dir / "fp.log", &failure, &error), nullptr);
+  EXPECT_EQ(failure, HoldFailure::kSystemError);
+  EXPECT_EQ(error, EACCES);
+  EXPECT_FALSE(fs.FileExists(dir / "fp.log"));
 }
 
 TEST(FaultyFileSystem, AFullDiskCutsAWrittenFileAndRefusesWholeWrites) {

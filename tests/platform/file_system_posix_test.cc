@@ -399,6 +399,39 @@ TEST(PosixFileSystem, OpenAndCreateReportTheSystemsErrorNumber) {
   }
 }
 
+TEST(PosixFileSystem, HoldingNeverFollowsALinkNorEmptiesAFileWithSeveralNames) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string target = dir.WriteFile("scan.tif", "irreplaceable");
+  ASSERT_EQ(::symlink("scan.tif", Os(dir / "symlink.log").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", Os(dir / "dangling.log").c_str()), 0);
+  ASSERT_EQ(::link(Os(target).c_str(), Os(dir / "hardlink.log").c_str()), 0);
+  ASSERT_EQ(::mkfifo(Os(dir / "fifo.log").c_str(), 0666), 0);
+  for (const char* name : {"symlink.log", "dangling.log", "hardlink.log", "fifo.log"}) {
+    HoldFailure failure = HoldFailure::kNone;
+    EXPECT_EQ(fs.HoldFile(dir / name, &failure), nullptr) << name;
+    EXPECT_EQ(failure, HoldFailure::kNotPlainFile) << name;
+  }
+  EXPECT_EQ(dir.ReadFile("scan.tif"), "irreplaceable");
+  EXPECT_EQ(Lstat(dir / "symlink.log").st_mode & S_IFMT, S_IFLNK);
+  EXPECT_EQ(Lstat(dir / "dangling.log").st_mode & S_IFMT, S_IFLNK);
+  EXPECT_FALSE(fs.FileExists(dir / "nowhere"));
+}
+
+TEST(PosixFileSystem, AHeldFileIsDeletedOnlyWhileItStillHasItsName) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  HoldFailure failure = HoldFailure::kNone;
+  std::unique_ptr<HeldFile> held = fs.HoldFile(dir / "fp.log", &failure);
+  ASSERT_NE(held, nullptr);
+  // Somebody moves it away and another file takes the name.
+  ASSERT_TRUE(fs.RenameFile(dir / "fp.log", dir / "moved.log"));
+  dir.WriteFile("fp.log", "someone else's");
+  EXPECT_FALSE(held->DeleteAndClose());
+  EXPECT_EQ(dir.ReadFile("fp.log"), "someone else's");
+  EXPECT_TRUE(fs.FileExists(dir / "moved.log"));
+}
+
 TEST(PosixFileSystem, CreateOnAReadOnlyMediumReportsIt) {
   TempDir dir;
   if (::mount("tmpfs", Os(dir.path()).c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/dos_time.h"
 #include "platform/executable_path.h"
+#include "platform/same_file.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
 #include "text/path_rules.h"
@@ -305,6 +308,75 @@ TEST(NativeFileSystem, FilesReadWriteSeekAndMeasure) {
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->Close());
   EXPECT_EQ(fs.FileSize(path), 0);
+}
+
+TEST(NativeFileSystem, AHeldFileIsEmptiedAndNoOtherHolderMayHaveIt) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string path = dir.WriteFile("fp.log", "last run's lines");
+  HoldFailure failure = HoldFailure::kBusy;
+  int error = -1;
+  std::unique_ptr<HeldFile> held = fs.HoldFile(path, &failure, &error);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(failure, HoldFailure::kNone);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(fs.FileSize(path), 0);
+  EXPECT_TRUE(held->Write("mine", 4));
+
+  // A second holder is turned away and empties nothing.
+  EXPECT_EQ(fs.HoldFile(path, &failure), nullptr);
+  EXPECT_EQ(failure, HoldFailure::kBusy);
+  EXPECT_TRUE(held->Close());
+  EXPECT_EQ(dir.ReadFile("fp.log"), "mine");
+
+  held = fs.HoldFile(path, &failure);
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->DeleteAndClose());
+  EXPECT_FALSE(fs.FileExists(path));
+
+  // A missing file is created; a folder is refused.
+  held = fs.HoldFile(dir / "new.log", &failure);
+  ASSERT_NE(held, nullptr);
+  held.reset();
+  EXPECT_TRUE(fs.FileExists(dir / "new.log"));
+  ASSERT_TRUE(fs.ForceFolders(dir / "folder.log"));
+  EXPECT_EQ(fs.HoldFile(dir / "folder.log", &failure), nullptr);
+  EXPECT_EQ(failure, HoldFailure::kNotPlainFile);
+}
+
+TEST(NativeFileSystem, AnUpdateLockWaitsForItsHolderOnlySoLong) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string list = dir / "descript.ion";
+  // Held on another thread, which counts as another holder everywhere.
+  enum { kWaiting, kHeld, kNotTaken };
+  std::atomic<int> holder_state = kWaiting;
+  std::thread holder([&] {
+    const std::unique_ptr<UpdateLock> lock = fs.LockForUpdate(list, 0);
+    holder_state = lock ? kHeld : kNotTaken;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  while (holder_state == kWaiting) std::this_thread::yield();
+  ASSERT_EQ(holder_state, kHeld);
+
+  EXPECT_EQ(fs.LockForUpdate(list, 50), nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(fs.LockForUpdate(list, 10'000), nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  holder.join();
+  EXPECT_EQ(fs.LockForUpdate(JoinPath(dir / "missing folder", "descript.ion"), 0), nullptr);
+}
+
+TEST(SameFile, TellsASpellingOfAFileFromAnotherFile) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string scan = dir.WriteFile("scan.tif", "x");
+  const std::string other = dir.WriteFile("other.tif", "x");
+  EXPECT_TRUE(SameFile(fs, scan, scan));
+  EXPECT_TRUE(SameFile(fs, scan, JoinPath(JoinPath(dir.path(), "."), "scan.tif")));
+  EXPECT_EQ(SameFile(fs, scan, dir / "SCAN.TIF"), kCaselessNames);
+  EXPECT_FALSE(SameFile(fs, scan, other));
+  EXPECT_FALSE(SameFile(fs, scan, dir / "missing.tif"));
 }
 
 TEST(ExecutablePath, NamesThisTestProgram) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "platform/dos_time.h"
 #include "platform/temporary_files.h"
@@ -250,6 +251,24 @@ TEST_F(RepackTest, AnEmptyFolderTextWalksTheCurrentFolder) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(CompressionOf(scan), COMPRESSION_LZW);
   EXPECT_EQ(window_.statuses().front(), "scan.tif");
+}
+
+// Whatever throws during the walk (memory run out in a listing), the repack
+// stops there, goes through its closing steps and says what happened.
+TEST_F(RepackTest, AnUnexpectedFailureEndsTheRepackWithItsClosingSteps) {
+  const std::string scan = Scan(JoinPath("sub", "scan.tif"));
+  const std::string before = Bytes(scan);
+  fs_.Fail(FsOp::kListFolder, dir_ / "sub" + PathDelim()).Throws();
+  TRepackOptions options;
+  options.ExitAfterRun = FixedField(true);
+  Run(options);
+  EXPECT_EQ(window_.job_states().back(), TJobState::kIdle);
+  EXPECT_FALSE(window_.busy_pointer());
+  EXPECT_EQ(window_.Status(), W("Прервано."));
+  EXPECT_FALSE(window_.closed());
+  EXPECT_EQ(window_.errors(),
+            std::vector<std::string>{W("Непредвиденная ошибка: ") + std::bad_alloc().what()});
+  EXPECT_EQ(Bytes(scan), before);
 }
 
 TEST_F(RepackTest, AMissingSourceFolderVisitsNothing) {

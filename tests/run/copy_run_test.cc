@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "platform/temporary_files.h"
 #include "run/copy_run_fixture.h"
@@ -14,6 +15,12 @@
 
 namespace shifrodel::testing {
 namespace {
+
+// A Windows-1251 path for the standard library, on every platform.
+std::filesystem::path OsPath(const std::string& cp1251) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 TEST_F(CopyRunTest, RefusesAnEmptySourceFolder) {
   options_.SourceFolder = "";
@@ -90,7 +97,7 @@ TEST_F(CopyRunTest, QualityIsWrittenBackAndUsedForTheWholeRun) {
 
 TEST_F(CopyRunTest, ProblemLogThatCannotBeCreatedStopsTheRunBeforeItStarts) {
   options_.QualityText = "abc";
-  fs_.Fail(FsOp::kCreateWrite, "fp.log", 13);
+  fs_.Fail(FsOp::kHoldFile, "fp.log", 13);
   Source("ф 1.tif");
   EXPECT_EQ(Run(), TRunOutcome::kRefused);
   EXPECT_EQ(window_.errors(), std::vector<std::string>{"I/O error 13"});
@@ -130,6 +137,117 @@ TEST_F(CopyRunTest, ProblemLogWriteFailureIsReportedAfterTheClosingSteps) {
   const auto& log = window_.log();
   EXPECT_EQ(log.back().rfind("error: ", 0), 0u);
   EXPECT_EQ(log[log.size() - 2], "pointer: normal");
+}
+
+// fp.log that is a link to another file: that file is never emptied or
+// deleted, the link stays, and the run does not start.
+TEST_F(CopyRunTest, AProblemLogThatIsALinkRefusesTheRunAndTouchesNothing) {
+  const std::string scan = dir_.WriteFile("scan.tif", "irreplaceable");
+  const std::filesystem::path log = OsPath(Path("fp.log"));
+  Source("ф 1.tif");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"hard link", [&] { std::filesystem::create_hard_link(OsPath(scan), log); }},
+  };
+#ifndef _WIN32
+  cases.push_back({"symbolic link", [&] { std::filesystem::create_symlink("scan.tif", log); }});
+  cases.push_back({"folder", [&] { std::filesystem::create_directory(log); }});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    c.make();
+    EXPECT_EQ(Run(), TRunOutcome::kRefused);
+    EXPECT_EQ(window_.errors(), std::vector<std::string>{W("fp.log не является обычным файлом.")});
+    EXPECT_TRUE(window_.job_states().empty());
+    EXPECT_EQ(converter_.conversions(), 0);
+    EXPECT_EQ(dir_.ReadFile("scan.tif"), "irreplaceable");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(log)));
+    std::filesystem::remove(log);
+  }
+}
+
+TEST_F(CopyRunTest, ASecondRunInTheSameWorkingFolderIsRefusedAndLeavesTheFirstRunsLog) {
+  HoldFailure failure = HoldFailure::kNone;
+  std::unique_ptr<HeldFile> first = NativeFileSystem().HoldFile("fp.log", &failure);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Write("first run\r\n", 11));
+  Source("ф 1.tif");
+  EXPECT_EQ(Run(), TRunOutcome::kRefused);
+  EXPECT_EQ(window_.errors(), std::vector<std::string>{W("fp.log занят другим запуском.")});
+  EXPECT_TRUE(window_.job_states().empty());
+  EXPECT_EQ(converter_.conversions(), 0);
+  ASSERT_TRUE(first->Close());
+  EXPECT_EQ(ProblemLog(), "first run\r\n");
+
+  // Once the first run has let go, the next one starts.
+  window_ = ScriptedWindow();
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_FALSE(fs_.FileExists("fp.log"));
+}
+
+// A destination folder whose list cannot be written costs its files their
+// lines, silently at the time, and the run says so when it has ended.
+TEST_F(CopyRunTest, DescriptionsThatCouldNotBeWrittenAreReportedAfterTheClosingSteps) {
+  Source("ф 1.tif");
+  Source("ф 2.tif");
+  const std::filesystem::path blocker = OsPath(Path("dst\\Ф.    1\\descript.ion"));
+  std::filesystem::create_directories(blocker);
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("dst\\Ф.    1\\Ф.1.jpg"), "jpeg:scan");
+  EXPECT_NE(Read("dst\\Ф.    2\\descript.ion"), "<missing>");
+  EXPECT_EQ(window_.Status(), W("Готово."));
+  EXPECT_FALSE(fs_.FileExists("fp.log"));
+  EXPECT_EQ(state_.UndescribedFiles, std::vector<std::string>{Path("dst\\Ф.    1\\Ф.1.jpg")});
+  EXPECT_EQ(window_.errors(),
+            std::vector<std::string>{W("Не все описания удалось записать в descript.ion.")});
+  EXPECT_EQ(window_.log()[window_.log().size() - 2], "pointer: normal");
+
+  // The next run starts with a clean slate.
+  std::filesystem::remove(blocker);
+  window_ = ScriptedWindow();
+  Run();
+  EXPECT_TRUE(window_.errors().empty());
+  EXPECT_TRUE(state_.UndescribedFiles.empty());
+}
+
+// Whatever throws during the walk (memory run out in a listing or in a
+// conversion, on the run's thread or a worker's), the run stops there, goes
+// through its closing steps and says what happened.
+TEST_F(CopyRunTest, AnUnexpectedFailureEndsTheRunWithItsClosingSteps) {
+  struct Case {
+    const char* what;
+    FsOp op;
+    int workers;
+  };
+  const Case cases[] = {
+      {"listing", FsOp::kListFolder, 1},
+      {"conversion", FsOp::kReadWholeFile, 1},
+      {"conversion on several workers", FsOp::kReadWholeFile, 3},
+  };
+  const std::string source = Source("ф 1.tif");
+  Source("ф 2.tif");
+  options_.ExitAfterRun = FixedField(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    fs_.Clear();
+    fs_.ScriptDiskFree({std::uint64_t{1} << 32});
+    fs_.FailWhere(c.op, [&](std::string_view p) { return p.starts_with(options_.SourceFolder); })
+        .Throws();
+    EXPECT_EQ(RunCopy(job_, image_, options_, c.workers), TRunOutcome::kStopped);
+    EXPECT_EQ(window_.job_states().back(), TJobState::kIdle);
+    EXPECT_EQ(window_.Status(), W("Прервано."));
+    EXPECT_FALSE(window_.busy_pointer());
+    EXPECT_FALSE(window_.closed());
+    ASSERT_EQ(window_.errors().size(), 1u);
+    EXPECT_EQ(window_.errors()[0], W("Непредвиденная ошибка: ") + std::bad_alloc().what());
+    EXPECT_FALSE(fs_.FileExists("fp.log"));
+    EXPECT_EQ(&image_.converter(), &converter_);
+  }
 }
 
 TEST_F(CopyRunTest, RunShowsItsStatesInOrder) {
@@ -330,6 +448,83 @@ TEST_F(CopyRunTest, ClearsOurLeftoversOnceFromEachFolderItWritesTo) {
   options_.ExistingFiles = FixedField(TExistingFilePolicy::efLeave);
   EXPECT_EQ(Run(), TRunOutcome::kFinished);
   EXPECT_FALSE(fs_.FileExists(in_1));
+}
+
+// An output folder that is the source folder itself, by any spelling: the
+// files already there are the user's, never replaced, renamed over or
+// described as copies; the file that would have replaced one is logged.
+TEST_F(CopyRunTest, AnOutputFolderThatIsTheSourceFolderNeverReplacesASourceFile) {
+  struct Case {
+    const char* what;
+    TExistingFilePolicy policy;
+    TJpegHandling handling;
+    const char* source;
+    bool archive;  // the archive folder is the source folder, else the miscellaneous one
+  };
+  const Case cases[] = {
+      {"rewrite", TExistingFilePolicy::efRewrite, TJpegHandling::jhConvert, "фото.tif", false},
+      {"ask", TExistingFilePolicy::efAsk, TJpegHandling::jhConvert, "фото.bmp", false},
+      {"rename", TExistingFilePolicy::efRename, TJpegHandling::jhConvert, "фото.tif", false},
+      {"leave", TExistingFilePolicy::efLeave, TJpegHandling::jhConvert, "фото.tif", false},
+      {"copy as is", TExistingFilePolicy::efRewrite, TJpegHandling::jhCopy, "фото.jpeg", false},
+      {"archive tree", TExistingFilePolicy::efRewrite, TJpegHandling::jhConvert, "ф 1.tif", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    window_.Answer({TAnswer::kOk});
+    options_.ExistingFiles = FixedField(c.policy);
+    options_.JpegHandling = FixedField(c.handling);
+    options_.TargetFolder = c.archive ? options_.SourceFolder + PathDelim() : Path("dst");
+    options_.OtherFolder = c.archive ? Path("misc") : options_.SourceFolder + PathDelim();
+    const char* original_name = c.archive ? "src\\Ф.    1\\Ф.1.jpg" : "src\\фото.jpg";
+    const std::string original = Source(original_name + 4, "original scan");
+    const std::string source = Source(c.source, "new");
+
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    EXPECT_EQ(Read(original_name), "original scan");
+    EXPECT_TRUE(window_.questions().empty());
+    EXPECT_EQ(ProblemLog(), source + "\t" + original + "\r\n");
+    EXPECT_EQ(window_.Status(), W("Готово. Проблем 1"));
+    // Nothing written beside them: no copy name, no description list.
+    EXPECT_EQ(fs_.ListFolder(std::string(ExtractFileFolder(original)))->size(),
+              c.archive ? 1u : 2u);
+    ASSERT_TRUE(fs_.DeleteFile(source));
+    ASSERT_TRUE(fs_.DeleteFile(original));
+  }
+}
+
+#ifdef _WIN32
+TEST_F(CopyRunTest, AnOutputFolderSpelledInAnotherCaseIsTheSourceFolder) {
+  options_.OtherFolder = Path("SRC");
+  Source("фото.jpg", "original scan");
+  const std::string source = Source("фото.tif", "new");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("src\\фото.jpg"), "original scan");
+  EXPECT_EQ(ProblemLog(), source + "\t" + Path("SRC\\фото.jpg") + "\r\n");
+}
+#else
+TEST_F(CopyRunTest, AnOutputFolderLinkedToTheSourceFolderIsTheSourceFolder) {
+  std::filesystem::create_directory_symlink("src", OsPath(Path("link")));
+  options_.OtherFolder = Path("link");
+  Source("фото.jpg", "original scan");
+  const std::string source = Source("фото.tif", "new");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("src\\фото.jpg"), "original scan");
+  EXPECT_EQ(ProblemLog(), source + "\t" + Path("link\\фото.jpg") + "\r\n");
+}
+#endif
+
+// Output trees strictly inside the source folder are left out of the walk,
+// so what lies in them is output, which the existing-file policy governs.
+TEST_F(CopyRunTest, AnOutputTreeInsideTheSourceFolderIsStillReplacedByPolicy) {
+  options_.OtherFolder = Path("src\\misc");
+  options_.ExistingFiles = FixedField(TExistingFilePolicy::efRewrite);
+  dir_.WriteFile(NativeSeparators("src\\misc\\фото.jpg"), "last run's output");
+  Source("фото.tif", "new");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(Read("src\\misc\\фото.jpg"), "jpeg:new");
+  EXPECT_EQ(state_.ProblemCount, 0);
 }
 
 // A folder that exists but cannot be listed (no permission, a failing

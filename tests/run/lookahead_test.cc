@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "run/lookahead_converter.h"
@@ -167,6 +170,37 @@ TEST(LookaheadConverter, AFailureAheadIsTriedAgainWhenTheFilesTurnComes) {
   const Conversion conversion = ahead.Convert("a", 75, nullptr);
   EXPECT_TRUE(conversion.ok());
   EXPECT_EQ(base.calls(), 2);
+}
+
+// A converter whose first conversion throws, as a decoder that meets what
+// nobody foresaw may; the later ones pass.
+class FirstThrows : public JpegConverter {
+ public:
+  explicit FirstThrows(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+  Conversion Convert(const std::string&, int, const ProgressFn&) override {
+    if (calls_++ == 0) thrower_();
+    return {ConversionFailure::kNone, "jpeg"};
+  }
+  int calls() const { return calls_; }
+
+ private:
+  std::function<void()> thrower_;
+  std::atomic<int> calls_ = 0;
+};
+
+TEST(LookaheadConverter, WhatAConversionAheadThrowsIsAFailureTriedAgainOnTheCallersThread) {
+  const std::function<void()> throwers[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::runtime_error("unforeseen"); },
+  };
+  for (const auto& thrower : throwers) {
+    FirstThrows base(thrower);
+    LookaheadConverter ahead(base, 1);
+    ahead.Prefetch("a", 75);
+    while (base.calls() == 0) std::this_thread::yield();  // the worker has it
+    EXPECT_TRUE(ahead.Convert("a", 75, nullptr).ok());
+    EXPECT_EQ(base.calls(), 2);
+  }
 }
 
 }  // namespace

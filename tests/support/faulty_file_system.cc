@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <initializer_list>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace shifrodel::testing {
 
 // A file whose writes draw from a disk room: what fits is written, the rest
 // fails as on a full disk.
-class FaultyFileSystem::LimitedFile final : public File {
+template <typename Interface>
+class FaultyFileSystem::Limited : public Interface {
  public:
-  LimitedFile(std::unique_ptr<File> inner, std::shared_ptr<Room> room)
+  Limited(std::unique_ptr<Interface> inner, std::shared_ptr<Room> room)
       : inner_(std::move(inner)), room_(std::move(room)) {}
 
   std::int64_t Read(void* buffer, std::size_t size) override { return inner_->Read(buffer, size); }
@@ -30,9 +32,17 @@ class FaultyFileSystem::LimitedFile final : public File {
   std::optional<FileStamp> Stamp() override { return inner_->Stamp(); }
   bool Close() override { return inner_->Close(); }
 
+ protected:
+  std::unique_ptr<Interface> inner_;
+
  private:
-  std::unique_ptr<File> inner_;
   std::shared_ptr<Room> room_;
+};
+
+class FaultyFileSystem::LimitedHeldFile final : public Limited<HeldFile> {
+ public:
+  using Limited::Limited;
+  bool DeleteAndClose() override { return inner_->DeleteAndClose(); }
 };
 
 FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -95,6 +105,7 @@ bool FaultyFileSystem::Fails(FsOp op, std::initializer_list<std::string_view> pa
                              int* os_error) {
   std::function<void()> action;
   bool fails = false;
+  bool throws = false;
   {
     std::lock_guard lock(mutex_);
     ++calls_[static_cast<std::size_t>(op)];
@@ -110,6 +121,10 @@ bool FaultyFileSystem::Fails(FsOp op, std::initializer_list<std::string_view> pa
       if (fault.op_ != op || fault.remaining_ == 0) continue;
       if (fault.match_ && std::none_of(paths.begin(), paths.end(), fault.match_)) continue;
       if (fault.remaining_ > 0) --fault.remaining_;
+      if (fault.throws_) {
+        throws = true;
+        break;
+      }
       if (os_error != nullptr) *os_error = fault.os_error_;
       fails = true;
       break;
@@ -117,6 +132,7 @@ bool FaultyFileSystem::Fails(FsOp op, std::initializer_list<std::string_view> pa
   }
   // Outside the lock: the action may take its time, or use other threads.
   if (action) action();
+  if (throws) throw std::bad_alloc();
   return fails;
 }
 
@@ -239,7 +255,25 @@ std::unique_ptr<File> FaultyFileSystem::CreateWrite(const std::string& path, int
   std::unique_ptr<File> file = inner_.CreateWrite(path, os_error);
   std::shared_ptr<Room> room = RoomFor(path);
   if (file == nullptr || room == nullptr) return file;
-  return std::make_unique<LimitedFile>(std::move(file), std::move(room));
+  return std::make_unique<Limited<File>>(std::move(file), std::move(room));
+}
+
+std::unique_ptr<HeldFile> FaultyFileSystem::HoldFile(const std::string& path, HoldFailure* failure,
+                                                     int* os_error) {
+  if (Fails(FsOp::kHoldFile, {path}, os_error)) {
+    *failure = HoldFailure::kSystemError;
+    return nullptr;
+  }
+  std::unique_ptr<HeldFile> file = inner_.HoldFile(path, failure, os_error);
+  std::shared_ptr<Room> room = RoomFor(path);
+  if (file == nullptr || room == nullptr) return file;
+  return std::make_unique<LimitedHeldFile>(std::move(file), std::move(room));
+}
+
+std::unique_ptr<UpdateLock> FaultyFileSystem::LockForUpdate(const std::string& path,
+                                                            std::uint32_t wait_ms) {
+  if (Fails(FsOp::kLockForUpdate, {path})) return nullptr;
+  return inner_.LockForUpdate(path, wait_ms);
 }
 
 }  // namespace shifrodel::testing

@@ -9,6 +9,7 @@
 //   fs.Fail(FsOp::kCopyFile, dir / "a.jpg").Times(1);     // only the first copy fails
 //   fs.FailWhere(FsOp::kOpenRead, [](std::string_view p) { return p.ends_with(".tif"); });
 //   fs.FailWritesAfter(1000);                             // the disk is full after 1000 bytes
+//   fs.Fail(FsOp::kListFolder, dir / "src").Throws();     // the call runs out of memory
 //   fs.ScriptDiskFree({30 << 20, 10 << 20, std::nullopt});  // 30 MB, then 10 MB, then unmeasurable
 //   fs.Before(FsOp::kFileSize, scan, [&] { ... });         // another program acts at that moment
 //   ... run the code under test with `fs` ...
@@ -55,6 +56,8 @@ enum class FsOp {
   kCanonicalPath,
   kOpenRead,
   kCreateWrite,
+  kHoldFile,
+  kLockForUpdate,
   kCount,  // the number of operations, not one of them
 };
 
@@ -75,6 +78,12 @@ class FaultyFileSystem final : public FileSystem {
       remaining_ = count;
       return *this;
     }
+    // The matching calls throw std::bad_alloc instead, as a call that runs
+    // out of memory does.
+    Fault& Throws() {
+      throws_ = true;
+      return *this;
+    }
 
    private:
     friend class FaultyFileSystem;
@@ -82,6 +91,7 @@ class FaultyFileSystem final : public FileSystem {
     PathMatch match_;
     int os_error_ = kInjectedError;
     int remaining_ = -1;  // -1: every matching call
+    bool throws_ = false;
   };
 
   explicit FaultyFileSystem(FileSystem& inner = NativeFileSystem());
@@ -143,9 +153,15 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::string> CanonicalPath(const std::string& path) override;
   std::unique_ptr<File> OpenRead(const std::string& path, int* os_error = nullptr) override;
   std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error = nullptr) override;
+  std::unique_ptr<HeldFile> HoldFile(const std::string& path, HoldFailure* failure,
+                                     int* os_error = nullptr) override;
+  std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                            std::uint32_t wait_ms) override;
 
  private:
-  class LimitedFile;
+  template <typename Interface>
+  class Limited;
+  class LimitedHeldFile;
   struct Room {
     std::int64_t left = 0;
     PathMatch match;
@@ -158,7 +174,7 @@ class FaultyFileSystem final : public FileSystem {
 
   // Counts the call, runs the action set for it, and tells whether it is to
   // fail (and with which error). A call on two paths fails when either path
-  // matches.
+  // matches. Throws for a fault set up to throw.
   bool Fails(FsOp op, std::initializer_list<std::string_view> paths, int* os_error = nullptr);
   // The disk room that writes into `path` draw from, or null.
   std::shared_ptr<Room> RoomFor(const std::string& path);
