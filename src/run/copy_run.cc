@@ -46,7 +46,7 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
     ahead.emplace(own, workers);
     image.set_converter(*ahead);
   }
-  SourceWalk walk(job, options.SourceFolder);
+  SourceWalk walk(job, options.SourceFolder, CopyRunWalkRules(options));
   while (!job.state.StopRequested) {
     const std::optional<WalkEntry> entry = walk.Next();
     if (!entry) break;
@@ -56,8 +56,8 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
       ProcessFile(job, image, options, entry->path);
       if (ahead) ahead->Discard(entry->path);  // not needed after all
     } else if (entry->kind == WalkEntry::kPassedOverFolder || IsAcceptedSource(entry->path)) {
-      // Never converted under a mangled name, never deleted: the user is
-      // told which file or folder was passed over.
+      // Never opened, never converted under a mangled name, never deleted:
+      // the user is told which scan or folder was passed over.
       LogProblem(job, entry->path, "");
     }
   }
