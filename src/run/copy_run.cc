@@ -1,5 +1,7 @@
 #include "run/copy_run.h"
 
+#include <utility>
+
 #include "run/convert_ahead.h"
 #include "run/file_step.h"
 #include "run/free_space_guard.h"
@@ -8,6 +10,7 @@
 #include "run/quality_text.h"
 #include "run/run_roots.h"
 #include "run/source_walk.h"
+#include "text/control_chars.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
 #include "text/trim.h"
@@ -27,6 +30,16 @@ TRunOutcome Refuse(JobContext& job, const std::string& caption, TFolderField fie
   job.window.SetStatus(caption);
   job.window.MarkField(field);
   return TRunOutcome::kRefused;
+}
+
+// The prefix field as the run reads it at every file: while the field holds
+// control characters, the last prefix without them stays in force.
+LiveField<std::string> UsablePrefix(LiveField<std::string> field, std::string last) {
+  return [field = std::move(field), last = std::move(last)]() mutable {
+    std::string prefix = field();
+    if (!HasControlCharacters(prefix)) last = std::move(prefix);
+    return last;
+  };
 }
 
 void ExitAfterRun(JobContext& job, const TRunOptions& options) {
@@ -66,10 +79,27 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
 
 }  // namespace
 
-TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& options, int workers) {
-  if (Trim(options.SourceFolder).empty()) {
+TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given, int workers) {
+  if (Trim(given.SourceFolder).empty()) {
     return Refuse(job, "Выберите папку для обработки"_cp1251, TFolderField::kSource);
   }
+  // A control character in a folder or the prefix would split every record
+  // line that holds it, or add a line of its own. The miscellaneous folder
+  // counts even while unused, since it may be switched on during the run.
+  for (const auto& [text, field] : {std::pair{&given.SourceFolder, TFolderField::kSource},
+                                    std::pair{&given.TargetFolder, TFolderField::kTarget},
+                                    std::pair{&given.OtherFolder, TFolderField::kOther}}) {
+    if (HasControlCharacters(*text)) {
+      return Refuse(job, "Недопустимые символы в имени папки"_cp1251, field);
+    }
+  }
+  const std::string prefix = given.DescriptionPrefix();
+  if (HasControlCharacters(prefix)) {
+    return Refuse(job, "Недопустимые символы в префиксе"_cp1251, TFolderField::kPrefix);
+  }
+  TRunOptions options = given;
+  options.DescriptionPrefix = UsablePrefix(given.DescriptionPrefix, prefix);
+
   if (!PrepareFolder(job, options.TargetFolder)) {
     return Refuse(job, "Выберите результирующую папку"_cp1251, TFolderField::kTarget);
   }

@@ -58,6 +58,59 @@ TEST_F(CopyRunTest, RefusesADestinationThatCannotBeMade) {
   }
 }
 
+// A control character in a folder or the prefix would split the record
+// lines that hold it; nothing is created before the refusal.
+TEST_F(CopyRunTest, RefusesControlCharactersInTheFoldersAndThePrefix) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    const char* caption;
+    TFolderField field;
+  };
+  const Case cases[] = {
+      {"source", [this] { options_.SourceFolder += "\tx"; }, "Недопустимые символы в имени папки",
+       TFolderField::kSource},
+      {"destination", [this] { options_.TargetFolder += "\n"; },
+       "Недопустимые символы в имени папки", TFolderField::kTarget},
+      {"miscellaneous, even while unused",
+       [this] {
+         options_.OtherFolder += "\r";
+         options_.CopyOther = FixedField(false);
+       },
+       "Недопустимые символы в имени папки", TFolderField::kOther},
+      {"prefix", [this] { options_.DescriptionPrefix = FixedField(std::string("DVD\r\n1")); },
+       "Недопустимые символы в префиксе", TFolderField::kPrefix},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    options_ = TRunOptions();
+    options_.SourceFolder = dir_ / "src";
+    options_.TargetFolder = dir_ / "dst";
+    options_.OtherFolder = dir_ / "misc";
+    c.setup();
+    EXPECT_EQ(Run(), TRunOutcome::kRefused);
+    EXPECT_EQ(window_.Status(), W(c.caption));
+    EXPECT_EQ(window_.marked_fields(), std::vector<TFolderField>{c.field});
+    EXPECT_TRUE(window_.job_states().empty());
+    EXPECT_FALSE(fs_.FolderExists(options_.TargetFolder));
+    EXPECT_FALSE(fs_.FileExists("fp.log"));
+  }
+}
+
+// The prefix is read at every file; a text with control characters that it
+// takes on during the run never reaches a record.
+TEST_F(CopyRunTest, APrefixThatTakesOnControlCharactersDuringTheRunIsNotUsed) {
+  Source("ф 1.tif");
+  std::string prefix = "DVD1";
+  options_.DescriptionPrefix = [&prefix] { return prefix; };
+  window_.OnPump([&prefix] { prefix = "DVD\r\n2"; });
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  const std::string record = Read("dst\\Ф.    1\\descript.ion");
+  EXPECT_NE(record.find(" DVD1\\"), std::string::npos) << record;
+  EXPECT_EQ(record.find('\n'), std::string::npos) << record;
+}
+
 TEST_F(CopyRunTest, CreatesAMissingDestinationWithItsParents) {
   options_.TargetFolder = Path("new\\deeper\\dst") + PathDelim();
   Source("ф 1.tif");
