@@ -270,7 +270,12 @@ void TfmMain::cbCopyOtherClick() {
                  cbCopyOther_->isChecked() ? TFieldColour::kWindow : TFieldColour::kBtnFace);
 }
 
-void TfmMain::edPrefChange() { cbPref_->setChecked(true); }
+// Typing in the prefix switches it on; a prefix that a refused run marked
+// yellow turns white.
+void TfmMain::edPrefChange() {
+  cbPref_->setChecked(true);
+  cbPrefClick();
+}
 
 // A source field that a refused run marked yellow turns white when edited.
 void TfmMain::edDirSrcChange() { SetFieldColour(edDirSrc_, TFieldColour::kWindow); }

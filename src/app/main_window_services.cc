@@ -69,6 +69,9 @@ void TfmMain::MarkField(TFolderField field) {
     case TFolderField::kOther:
       SetFieldColour(edDirDestOther_, TFieldColour::kYellow);
       break;
+    case TFolderField::kPrefix:
+      SetFieldColour(edPref_, TFieldColour::kYellow);
+      break;
   }
 }
 

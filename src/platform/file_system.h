@@ -191,6 +191,12 @@ class FileSystem {
   // `os_error` receives the system's error number on failure (errno on POSIX
   // systems, GetLastError() on Windows) and 0 on success.
   //
+  // The calls that open a file (these two, CopyFile's source, ReadWholeFile)
+  // open regular files alone, and never wait to do so: a pipe, a device, a
+  // socket or a folder fails at once (ENXIO or EISDIR on POSIX systems,
+  // ERROR_BAD_FILE_TYPE on Windows), since reading or writing one could
+  // block the job for ever.
+  //
   // Opens an existing file for reading (others may read it too).
   virtual std::unique_ptr<File> OpenRead(const std::string& path, int* os_error = nullptr) = 0;
   // Creates a file for writing, truncating an existing one, which keeps its

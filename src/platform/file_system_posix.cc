@@ -37,6 +37,38 @@ int RetryOpen(const std::string& native, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// The error for what is no regular file: EISDIR for a folder, ENXIO (as
+// the system answers for a socket) for a pipe, a device or a socket.
+int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : ENXIO; }
+
+// Opens a regular file and nothing else. Opening or reading a pipe, a
+// device or a socket may wait for ever (a pipe waits for its other end), and
+// a folder is no file: they are refused, where possible before any open, and
+// the open itself never waits (O_NONBLOCK, cleared once the file is known
+// to be regular).
+int OpenRegular(const std::string& native, int flags, mode_t mode = 0) {
+  struct stat st {};
+  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = NotRegularError(st);
+    return -1;
+  }
+  const int fd = RetryOpen(native, flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = NotRegularError(st);  // it took the place of a regular file meanwhile
+  } else {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
+  }
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
 FileStamp StampOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size),
@@ -233,10 +265,10 @@ class PosixFileSystem final : public FileSystem {
   // Like the system's copy on Windows, the copy takes the source's
   // last-write time and its permission bits (less the umask).
   bool CopyFile(const std::string& from, const std::string& to) override {
-    const int in = RetryOpen(Native(from), O_RDONLY);
+    const int in = OpenRegular(Native(from), O_RDONLY);
     if (in < 0) return false;
     struct stat source {};
-    if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
+    if (::fstat(in, &source) != 0) {
       ::close(in);
       return false;
     }
@@ -284,7 +316,7 @@ class PosixFileSystem final : public FileSystem {
   bool ReplaceFile(const std::string& from, const std::string& to) override {
     const std::string native_from = Native(from);
     const std::string native_to = Native(to);
-    const int fd = RetryOpen(native_from, O_RDONLY);
+    const int fd = OpenRegular(native_from, O_RDONLY);
     if (fd < 0) return false;
     // The file taking the place keeps the permission bits (and, where
     // allowed, the owner) of the one it replaces.
@@ -333,7 +365,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::optional<std::string> ReadWholeFile(const std::string& path) override {
-    const int fd = RetryOpen(Native(path), O_RDONLY);
+    const int fd = OpenRegular(Native(path), O_RDONLY);
     if (fd < 0) return std::nullopt;
     std::string content;
     struct stat st {};
@@ -496,7 +528,7 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   static std::unique_ptr<File> OpenWith(const std::string& path, int flags, int* os_error) {
-    const int fd = RetryOpen(Native(path), flags, 0666);
+    const int fd = OpenRegular(Native(path), flags, 0666);
     if (fd < 0) {
       if (os_error != nullptr) *os_error = errno;
       return nullptr;

@@ -59,6 +59,15 @@ std::optional<FileStamp> StampOf(HANDLE h) {
                                                   info.ftLastWriteTime.dwLowDateTime))};
 }
 
+// A handle on a file of a disk, not a device or a pipe (which a reserved name
+// such as "COM1" may reach); any other handle is closed and the error set.
+bool KeepDiskFile(HANDLE h) {
+  if (::GetFileType(h) == FILE_TYPE_DISK) return true;
+  ::CloseHandle(h);
+  ::SetLastError(ERROR_BAD_FILE_TYPE);
+  return false;
+}
+
 bool WriteAll(HANDLE h, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -150,6 +159,16 @@ DWORD Attributes(const std::string& path) { return ::GetFileAttributesW(WidePath
 bool IsReadOnly(const std::string& path) {
   const DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+}
+
+// Whether `path` opens as a file of a disk, without reading it.
+bool IsDiskFile(const std::string& path) {
+  const HANDLE h = ::CreateFileW(WidePath(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE || !KeepDiskFile(h)) return false;
+  ::CloseHandle(h);
+  return true;
 }
 
 // The folder part of a path, with its separator ("" when it has none).
@@ -287,7 +306,7 @@ class WindowsFileSystem final : public FileSystem {
   // refused explicitly, since not every implementation of the API does so.
   bool CopyFile(const std::string& from, const std::string& to) override {
     const DWORD source = Attributes(from);
-    if (source == INVALID_FILE_ATTRIBUTES || IsReadOnly(to)) return false;
+    if (source == INVALID_FILE_ATTRIBUTES || !IsDiskFile(from) || IsReadOnly(to)) return false;
     std::string temp;
     const HANDLE h = CreateTempBeside(to, &temp);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -350,9 +369,10 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   std::optional<std::string> ReadWholeFile(const std::string& path) override {
-    Handle h(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!h.valid()) return std::nullopt;
+    const HANDLE opened = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE || !KeepDiskFile(opened)) return std::nullopt;
+    Handle h(opened);
     std::string content;
     LARGE_INTEGER size;
     if (::GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) {
@@ -563,6 +583,7 @@ class WindowsFileSystem final : public FileSystem {
 
  private:
   static std::unique_ptr<File> Open(HANDLE h, bool truncate, int* os_error) {
+    if (h != INVALID_HANDLE_VALUE && !KeepDiskFile(h)) h = INVALID_HANDLE_VALUE;
     if (h != INVALID_HANDLE_VALUE && truncate && !::SetEndOfFile(h)) {
       const DWORD error = ::GetLastError();
       ::CloseHandle(h);

@@ -1,5 +1,6 @@
-// What became of one TIFF file in a repack, for callers that report every
-// file (the console's --verbose). The window shows none of it.
+// What became of one TIFF file in a repack, or of a folder that its walk
+// passed over, for callers that report every file (the console's --verbose).
+// The window shows none of it.
 #ifndef SHIFRODEL_REPACK_REPACK_OUTCOME_H_
 #define SHIFRODEL_REPACK_REPACK_OUTCOME_H_
 

@@ -2,6 +2,7 @@
 
 #include "repack/repack_file.h"
 #include "run/free_space_guard.h"
+#include "run/source_walk.h"
 #include "run/unexpected_failure.h"
 #include "text/case_tables.h"
 #include "text/cp1251_literal.h"
@@ -15,30 +16,31 @@ bool IsTiffName(std::string_view name) {
   return ext == ".tif" || ext == ".tiff";
 }
 
-// Walks one folder, and every folder below it, in the order the file system
-// lists them; every file passes the free-space guard, every TIFF file is
-// repacked. Returns at once when the stop flag is set.
-void RepackFolder(JobContext& job, const std::string& folder, const RepackOutcomeFn& on_file) {
-  const auto entries = job.fs.ListFolder(folder);
-  if (!entries) return;
-  for (const DirEntry& entry : *entries) {
-    if (job.state.StopRequested) return;
-    if (entry.kind == EntryKind::kFolder) {
-      if (entry.name_ok) RepackFolder(job, folder + entry.name + PathDelim(), on_file);
+// Walks the tree in the order the file system lists each folder; every file
+// passes the free-space guard, every TIFF file is repacked. Returns at once
+// when the stop flag is set. A folder passed over and a TIFF file that
+// cannot be taken are told as left, with the reason.
+void RepackTree(JobContext& job, const std::string& folder, const RepackOutcomeFn& on_file) {
+  SourceWalk walk(job, folder, RepackWalkRules());
+  const auto tell_left = [&on_file](const WalkEntry& entry) {
+    if (on_file) on_file({.path = entry.path, .result = TRepackResult::kLeft, .reason = entry.why});
+  };
+  while (!job.state.StopRequested) {
+    const std::optional<WalkEntry> entry = walk.Next();
+    if (!entry) return;
+    if (entry->kind == WalkEntry::kPassedOverFolder) {
+      tell_left(*entry);
       continue;
     }
-    if (entry.kind != EntryKind::kFile) continue;
-    const std::string path = folder + entry.name;
-    RefreshFreeSpace(job, path);
-    if (!GuardFreeSpace(job, path, TGuardActivity::gaRepack)) return;
-    if (!IsTiffName(entry.name)) continue;
-    TRepackOutcome outcome;
-    if (entry.name_ok) {
-      outcome = RepackTiffFile(job, path, entry.name);
-    } else {
-      outcome.path = path;
-      outcome.reason = "its name has characters outside Windows-1251";
+    RefreshFreeSpace(job, entry->path);
+    if (!GuardFreeSpace(job, entry->path, TGuardActivity::gaRepack)) return;
+    if (!IsTiffName(entry->path)) continue;
+    if (entry->kind == WalkEntry::kUnusableFile) {
+      tell_left(*entry);
+      continue;
     }
+    const TRepackOutcome outcome =
+        RepackTiffFile(job, entry->path, std::string(ExtractFileName(entry->path)));
     if (on_file) on_file(outcome);
   }
 }
@@ -54,7 +56,7 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
   job.window.SetJobState(TJobState::kRepack);
 
   const std::string unexpected =
-      WalkGuarded(job, [&] { RepackFolder(job, folder, options.OnFileDone); });
+      WalkGuarded(job, [&] { RepackTree(job, folder, options.OnFileDone); });
 
   job.window.SetBusyPointer(false);
   job.window.SetJobState(TJobState::kIdle);

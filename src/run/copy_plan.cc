@@ -14,7 +14,7 @@ int PlanCopy(
   job.state.StopRequested = false;
   const TargetRoots roots{job.state.SourceRoot, job.state.TargetRoot, job.state.OtherRoot};
   int count = 0;
-  SourceWalk walk(job, options.SourceFolder);
+  SourceWalk walk(job, options.SourceFolder, CopyRunWalkRules(options));
   while (const std::optional<WalkEntry> entry = walk.Next()) {
     if (entry->kind != WalkEntry::kFile) continue;
     const std::optional<std::string> destination =

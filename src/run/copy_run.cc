@@ -1,5 +1,7 @@
 #include "run/copy_run.h"
 
+#include <utility>
+
 #include "run/convert_ahead.h"
 #include "run/file_step.h"
 #include "run/free_space_guard.h"
@@ -9,6 +11,7 @@
 #include "run/run_roots.h"
 #include "run/source_walk.h"
 #include "run/unexpected_failure.h"
+#include "text/control_chars.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
 #include "text/trim.h"
@@ -28,6 +31,16 @@ TRunOutcome Refuse(JobContext& job, const std::string& caption, TFolderField fie
   job.window.SetStatus(caption);
   job.window.MarkField(field);
   return TRunOutcome::kRefused;
+}
+
+// The prefix field as the run reads it at every file: while the field holds
+// control characters, the last prefix without them stays in force.
+LiveField<std::string> UsablePrefix(LiveField<std::string> field, std::string last) {
+  return [field = std::move(field), last = std::move(last)]() mutable {
+    std::string prefix = field();
+    if (!HasControlCharacters(prefix)) last = std::move(prefix);
+    return last;
+  };
 }
 
 void ExitAfterRun(JobContext& job, const TRunOptions& options) {
@@ -63,7 +76,7 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
     ahead.emplace(restorer.own(), workers);
     image.set_converter(*ahead);
   }
-  SourceWalk walk(job, options.SourceFolder);
+  SourceWalk walk(job, options.SourceFolder, CopyRunWalkRules(options));
   while (!job.state.StopRequested) {
     const std::optional<WalkEntry> entry = walk.Next();
     if (!entry) break;
@@ -73,8 +86,8 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
       ProcessFile(job, image, options, entry->path);
       if (ahead) ahead->Discard(entry->path);  // not needed after all
     } else if (entry->kind == WalkEntry::kPassedOverFolder || IsAcceptedSource(entry->path)) {
-      // Never converted under a mangled name, never deleted: the user is
-      // told which file or folder was passed over.
+      // Never opened, never converted under a mangled name, never deleted:
+      // the user is told which scan or folder was passed over.
       LogProblem(job, entry->path, "");
     }
   }
@@ -82,10 +95,27 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
 
 }  // namespace
 
-TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& options, int workers) {
-  if (Trim(options.SourceFolder).empty()) {
+TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given, int workers) {
+  if (Trim(given.SourceFolder).empty()) {
     return Refuse(job, "Выберите папку для обработки"_cp1251, TFolderField::kSource);
   }
+  // A control character in a folder or the prefix would split every record
+  // line that holds it, or add a line of its own. The miscellaneous folder
+  // counts even while unused, since it may be switched on during the run.
+  for (const auto& [text, field] : {std::pair{&given.SourceFolder, TFolderField::kSource},
+                                    std::pair{&given.TargetFolder, TFolderField::kTarget},
+                                    std::pair{&given.OtherFolder, TFolderField::kOther}}) {
+    if (HasControlCharacters(*text)) {
+      return Refuse(job, "Недопустимые символы в имени папки"_cp1251, field);
+    }
+  }
+  const std::string prefix = given.DescriptionPrefix();
+  if (HasControlCharacters(prefix)) {
+    return Refuse(job, "Недопустимые символы в префиксе"_cp1251, TFolderField::kPrefix);
+  }
+  TRunOptions options = given;
+  options.DescriptionPrefix = UsablePrefix(given.DescriptionPrefix, prefix);
+
   if (!PrepareFolder(job, options.TargetFolder)) {
     return Refuse(job, "Выберите результирующую папку"_cp1251, TFolderField::kTarget);
   }

@@ -15,8 +15,9 @@ enum class TAnswer { kOk, kCancel, kYes, kNo };
 // The window's three states: which buttons and fields are usable.
 enum class TJobState { kIdle, kCopyRun, kRepack };
 
-// The folder fields that a refused run marks yellow.
-enum class TFolderField { kSource, kTarget, kOther };
+// The fields that a refused run marks yellow: the three folders and the
+// description prefix.
+enum class TFolderField { kSource, kTarget, kOther, kPrefix };
 
 class WindowServices {
  public:
@@ -39,7 +40,7 @@ class WindowServices {
   // Puts buttons and fields into a state, with the focus on the job's Stop
   // button when it can take it.
   virtual void SetJobState(TJobState state) = 0;
-  // Colours a folder field yellow.
+  // Colours a field yellow.
   virtual void MarkField(TFolderField field) = 0;
   // Replaces the text of the quality field.
   virtual void SetQualityText(const std::string& text) = 0;

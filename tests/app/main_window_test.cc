@@ -260,6 +260,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(Base(pref), TfmMain::Colour(TFieldColour::kBtnFace));
   }
 
+  // A prefix that a refused run marked yellow turns white when edited, its
+  // box being ticked already.
+  void aMarkedPrefixTurnsWhiteWhenEdited() {
+    WindowHarness h;
+    h.WriteIni("[Main]\ncbPref=1\n");
+    TfmMain& w = h.Show();
+    QLineEdit* pref = h.Child<QLineEdit>("edPref");
+    w.MarkField(TFolderField::kPrefix);
+    QCOMPARE(Base(pref), TfmMain::Colour(TFieldColour::kYellow));
+    QTest::keyClicks(pref, "2");
+    QCOMPARE(Base(pref), TfmMain::Colour(TFieldColour::kWindow));
+  }
+
   void colourRulesOfTheFolderFields() {
     WindowHarness h;
     TfmMain& w = h.Show();

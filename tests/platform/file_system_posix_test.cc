@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/temporary_files.h"
 #include "support/small_disk.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
 #include "text/cp1251_codec.h"
@@ -31,6 +32,7 @@ namespace {
 using testing::SmallDisk;
 using testing::TempDir;
 using testing::W;
+using testing::WatchedFifo;
 
 std::string Os(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
 
@@ -430,6 +432,37 @@ TEST(PosixFileSystem, AHeldFileIsDeletedOnlyWhileItStillHasItsName) {
   EXPECT_FALSE(held->DeleteAndClose());
   EXPECT_EQ(dir.ReadFile("fp.log"), "someone else's");
   EXPECT_TRUE(fs.FileExists(dir / "moved.log"));
+}
+
+// Opening or reading a pipe or a device could wait for ever: whatever opens
+// a file refuses anything but a regular file, at once, also through a link.
+TEST(PosixFileSystem, NeverOpensAPipeADeviceOrAFolderAsAFile) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  WatchedFifo pipe(dir / "pipe");
+  ASSERT_EQ(::symlink("pipe", Os(dir / "link to pipe").c_str()), 0);
+  ASSERT_TRUE(fs.ForceFolders(dir / "folder"));
+  struct Case {
+    std::string path;
+    int error;
+  } const cases[] = {
+      {dir / "pipe", ENXIO},
+      {dir / "link to pipe", ENXIO},
+      {"/dev/null", ENXIO},
+      {dir / "folder", EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    int error = 0;
+    EXPECT_EQ(fs.OpenRead(c.path, &error), nullptr);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(fs.CreateWrite(c.path, &error), nullptr);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(fs.ReadWholeFile(c.path), std::nullopt);
+    EXPECT_FALSE(fs.CopyFile(c.path, dir / "copy"));
+    EXPECT_FALSE(fs.FileExists(dir / "copy"));
+  }
+  EXPECT_FALSE(pipe.rescued());
 }
 
 TEST(PosixFileSystem, CreateOnAReadOnlyMediumReportsIt) {

@@ -15,6 +15,7 @@
 #include "support/fake_clock.h"
 #include "support/faulty_file_system.h"
 #include "support/scripted_window.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
 #include "text/cp1251_codec.h"
@@ -277,6 +278,47 @@ TEST_F(RepackTest, AMissingSourceFolderVisitsNothing) {
   Run(options);
   EXPECT_TRUE(outcomes_.empty());
   EXPECT_EQ(window_.Status(), W("Готово."));
+}
+
+// What the walk cannot take is told as left, with the reason, and never
+// opened: a pipe would hold the repack for ever, and replacing a link would
+// put a file in its place. A linked folder is walked once.
+TEST_F(RepackTest, TellsWhatItCannotTakeAndNeverOpensIt) {
+  const std::string scan = Scan("real/scan.tif");
+  std::filesystem::create_symlink("real/scan.tif", Cp1251ToUtf8(dir_ / "link.tif"));
+  std::filesystem::create_directory_symlink(Cp1251ToUtf8(dir_.path()),
+                                            Cp1251ToUtf8(dir_ / "real/loop"));
+  std::filesystem::create_directory_symlink("real", Cp1251ToUtf8(dir_ / "again"));
+  WatchedFifo pipe(dir_ / "pipe.tif");
+  Scan("tab\tname.tif");
+  DeepFolder deep(dir_.path(), "deep.tif");
+  Run();
+  EXPECT_FALSE(pipe.rescued());
+  struct Left {
+    std::string path;
+    const char* why;
+  };
+  const Left lefts[] = {
+      {dir_ / "link.tif", "it is a link, not the file itself"},
+      {dir_ / "pipe.tif", "it is not a regular file"},
+      {dir_ / "tab?name.tif", "its name has control characters"},
+      {deep.too_long(), "the folder cannot be listed"},
+  };
+  for (const Left& left : lefts) {
+    const TRepackOutcome* outcome = OutcomeOf(left.path);
+    ASSERT_NE(outcome, nullptr) << left.path;
+    EXPECT_EQ(outcome->result, TRepackResult::kLeft);
+    EXPECT_EQ(outcome->reason, left.why);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Cp1251ToUtf8(dir_ / "link.tif")));
+  // The scan is repacked once, through one of the two ways to its folder;
+  // the loop is told from the way it was reached.
+  const TRepackOutcome* direct = OutcomeOf(scan);
+  const TRepackOutcome* linked = OutcomeOf(dir_ / "again/scan.tif");
+  ASSERT_NE(direct == nullptr, linked == nullptr);
+  EXPECT_EQ((direct != nullptr ? direct : linked)->result, TRepackResult::kReplaced);
+  EXPECT_NE(OutcomeOf(direct != nullptr ? dir_ / "real/loop" : dir_ / "again/loop"), nullptr);
+  EXPECT_EQ(outcomes_.size(), std::size(lefts) + 2);
 }
 
 // An uncompressed 64 x 64 grey page whose strip lies beyond 2 GiB, in a

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -12,6 +13,9 @@
 #include "run/copy_run_fixture.h"
 #include "run/quality_text.h"
 #include "support/small_disk.h"
+#ifndef _WIN32
+#include "support/special_files.h"
+#endif
 
 namespace shifrodel::testing {
 namespace {
@@ -60,6 +64,59 @@ TEST_F(CopyRunTest, RefusesADestinationThatCannotBeMade) {
     EXPECT_TRUE(window_.job_states().empty());
     EXPECT_FALSE(fs_.FileExists("fp.log"));
   }
+}
+
+// A control character in a folder or the prefix would split the record
+// lines that hold it; nothing is created before the refusal.
+TEST_F(CopyRunTest, RefusesControlCharactersInTheFoldersAndThePrefix) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    const char* caption;
+    TFolderField field;
+  };
+  const Case cases[] = {
+      {"source", [this] { options_.SourceFolder += "\tx"; }, "Недопустимые символы в имени папки",
+       TFolderField::kSource},
+      {"destination", [this] { options_.TargetFolder += "\n"; },
+       "Недопустимые символы в имени папки", TFolderField::kTarget},
+      {"miscellaneous, even while unused",
+       [this] {
+         options_.OtherFolder += "\r";
+         options_.CopyOther = FixedField(false);
+       },
+       "Недопустимые символы в имени папки", TFolderField::kOther},
+      {"prefix", [this] { options_.DescriptionPrefix = FixedField(std::string("DVD\r\n1")); },
+       "Недопустимые символы в префиксе", TFolderField::kPrefix},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = ScriptedWindow();
+    options_ = TRunOptions();
+    options_.SourceFolder = dir_ / "src";
+    options_.TargetFolder = dir_ / "dst";
+    options_.OtherFolder = dir_ / "misc";
+    c.setup();
+    EXPECT_EQ(Run(), TRunOutcome::kRefused);
+    EXPECT_EQ(window_.Status(), W(c.caption));
+    EXPECT_EQ(window_.marked_fields(), std::vector<TFolderField>{c.field});
+    EXPECT_TRUE(window_.job_states().empty());
+    EXPECT_FALSE(fs_.FolderExists(options_.TargetFolder));
+    EXPECT_FALSE(fs_.FileExists("fp.log"));
+  }
+}
+
+// The prefix is read at every file; a text with control characters that it
+// takes on during the run never reaches a record.
+TEST_F(CopyRunTest, APrefixThatTakesOnControlCharactersDuringTheRunIsNotUsed) {
+  Source("ф 1.tif");
+  std::string prefix = "DVD1";
+  options_.DescriptionPrefix = [&prefix] { return prefix; };
+  window_.OnPump([&prefix] { prefix = "DVD\r\n2"; });
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  const std::string record = Read("dst\\Ф.    1\\descript.ion");
+  EXPECT_NE(record.find(" DVD1\\"), std::string::npos) << record;
+  EXPECT_EQ(record.find('\n'), std::string::npos) << record;
 }
 
 TEST_F(CopyRunTest, CreatesAMissingDestinationWithItsParents) {
@@ -402,6 +459,41 @@ TEST_F(CopyRunTest, OutputTreesInsideTheSourceAreLeftOut) {
   EXPECT_FALSE(Exists("src\\out\\Ф.    1\\Ф.1 (Копия 2).jpg"));
 }
 
+// Only the trees that the run writes into are left out, and only below the
+// source folder: the archive tree always, the miscellaneous tree while files
+// without a cipher are copied.
+TEST_F(CopyRunTest, OnlyTheTreesTheRunWritesIntoAreLeftOut) {
+  struct Case {
+    const char* what;
+    const char* target;  // below the case's folder
+    const char* other;
+    bool copy_other;
+    int conversions;  // of src\ф 1.tif and src\inner\ф 2.tif
+  };
+  const Case cases[] = {
+      {"archive tree inside the source", "src\\inner", "misc", true, 1},
+      {"miscellaneous tree inside the source", "dst", "src\\inner", true, 1},
+      {"miscellaneous tree not written into", "dst", "src\\inner", false, 2},
+      {"archive tree holding the source", "", "misc", true, 2},
+      {"archive tree that is the source", "src", "misc", true, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = "case" + std::to_string(++n);
+    dir_.WriteFile(NativeSeparators(root + "\\src\\ф 1.tif"), "scan");
+    dir_.WriteFile(NativeSeparators(root + "\\src\\inner\\ф 2.tif"), "scan");
+    options_.SourceFolder = Path((root + "\\src").c_str());
+    options_.TargetFolder = Path((root + "\\" + c.target).c_str());
+    options_.OtherFolder = Path((root + "\\" + c.other).c_str());
+    options_.CopyOther = FixedField(c.copy_other);
+    const int before = converter_.conversions();
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    EXPECT_EQ(converter_.conversions() - before, c.conversions);
+    EXPECT_EQ(state_.ProblemCount, 0);
+  }
+}
+
 // An archive tree chosen as the source maps every file onto itself: nothing
 // is written, and the records keep the files' true origins.
 TEST_F(CopyRunTest, AnArchiveTreeWalkedAsItsOwnSourceKeepsItsRecords) {
@@ -540,12 +632,84 @@ TEST_F(CopyRunTest, AFolderThatCannotBeListedIsLogged) {
 }
 
 #ifndef _WIN32
-TEST_F(CopyRunTest, LinksToFoldersAreNotFollowed) {
+// A link back into a folder that holds it would never end; the run passes
+// it over and says so.
+TEST_F(CopyRunTest, ALinkLoopEndsAndIsLogged) {
   Source("a\\ф 1.tif");
   std::filesystem::create_directory_symlink(Cp1251ToUtf8(options_.SourceFolder),
                                             Cp1251ToUtf8(Path("src\\a\\loop")));
   EXPECT_EQ(Run(), TRunOutcome::kFinished);
   EXPECT_EQ(converter_.conversions(), 1);
+  EXPECT_EQ(ProblemLog(), Path("src\\a\\loop") + "\t\r\n");
+}
+
+// A linked folder is walked like any other, once: met again through another
+// link, its files would go to the same destinations a second time.
+TEST_F(CopyRunTest, LinkedFoldersAreWalkedOnce) {
+  Source("a\\ф 1.tif");
+  dir_.WriteFile(NativeSeparators("outside\\ф 2.tif"), "scan");
+  std::filesystem::create_directory_symlink(Cp1251ToUtf8(Path("outside")),
+                                            Cp1251ToUtf8(Path("src\\outside")));
+  std::filesystem::create_directory_symlink(Cp1251ToUtf8(Path("src\\a")),
+                                            Cp1251ToUtf8(Path("src\\a again")));
+  options_.ExistingFiles = FixedField(TExistingFilePolicy::efRename);
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(converter_.conversions(), 2);
+  EXPECT_TRUE(Exists("dst\\Ф.    1\\Ф.1.jpg"));
+  EXPECT_TRUE(Exists("dst\\Ф.    2\\Ф.2.jpg"));
+  EXPECT_FALSE(Exists("dst\\Ф.    1\\Ф.1 (Копия 1).jpg"));
+  EXPECT_EQ(state_.ProblemCount, 0);
+}
+
+// A pipe, a device or a socket is never opened, whatever leads to it: an
+// open or a read could wait for ever. One with an image's name is logged.
+TEST_F(CopyRunTest, PipesAndDevicesAreLoggedAndNeverOpened) {
+  Source("ф 1.tif");
+  WatchedFifo pipe(Path("src\\ф 2.tif"));
+  std::filesystem::create_symlink("ф 2.tif", Cp1251ToUtf8(Path("src\\ф 3.tif")));
+  std::filesystem::create_symlink("/dev/null", Cp1251ToUtf8(Path("src\\ф 4.tif")));
+  WatchedFifo other(Path("src\\notes"));
+  // The list of the first file's destination folder is a pipe as well.
+  NativeFileSystem().ForceFolders(Path("dst\\Ф.    1"));
+  WatchedFifo list(Path("dst\\Ф.    1\\descript.ion"));
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_FALSE(pipe.rescued() || other.rescued() || list.rescued());
+  EXPECT_EQ(Read("dst\\Ф.    1\\Ф.1.jpg"), "jpeg:scan");
+  const std::string log = ProblemLog();
+  EXPECT_NE(log.find(Path("src\\ф 2.tif") + "\t\r\n"), std::string::npos) << log;
+  for (const char* n : {"3", "4"}) {
+    const std::string source = Path((std::string("src\\ф ") + n + ".tif").c_str());
+    EXPECT_NE(log.find(source + "\t" + Path("dst\\Ф.    ") + n), std::string::npos) << log;
+    EXPECT_FALSE(Exists((std::string("dst\\Ф.    ") + n + "\\Ф." + n + ".jpg").c_str()));
+  }
+  EXPECT_EQ(state_.ProblemCount, 3);
+}
+
+// Bytes 0x00-0x1F in a name would split the lines of fp.log and descript.ion:
+// such a file or folder is logged with "?" in their places, never converted.
+TEST_F(CopyRunTest, NamesWithControlCharactersAreLoggedNeverConverted) {
+  Source("ф 1.tif");
+  Source("ф 2\tx.tif");
+  Source("ф 3\r\n.tif");
+  Source("a\nb\\ф 4.tif");
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(converter_.conversions(), 1);
+  const std::string log = ProblemLog();
+  for (const char* name : {"ф 2?x.tif", "ф 3??.tif", "a?b"}) {
+    EXPECT_NE(log.find(Path("src") + PathDelim() + W(name) + "\t\r\n"), std::string::npos) << log;
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  EXPECT_EQ(state_.ProblemCount, 3);
+}
+
+// A folder whose path is longer than the system takes cannot be listed nor
+// its files opened; the run names it instead of passing it over in silence.
+TEST_F(CopyRunTest, AFolderTooDeepForTheSystemIsLogged) {
+  Source("ф 1.tif");
+  DeepFolder deep(Path("src"), W("ф 2.tif"));
+  EXPECT_EQ(Run(), TRunOutcome::kFinished);
+  EXPECT_EQ(converter_.conversions(), 1);
+  EXPECT_EQ(ProblemLog(), deep.too_long() + "\t\r\n");
 }
 
 TEST_F(CopyRunTest, NameThatWindows1251CannotRepresentIsLoggedNeverConverted) {

@@ -80,7 +80,8 @@ void ScriptedWindow::MarkField(TFolderField field) {
   marked_fields_.push_back(field);
   log_.push_back(field == TFolderField::kSource   ? "mark: source"
                  : field == TFolderField::kTarget ? "mark: target"
-                                                  : "mark: other");
+                 : field == TFolderField::kOther  ? "mark: other"
+                                                  : "mark: prefix");
 }
 
 void ScriptedWindow::SetQualityText(const std::string& text) {
