@@ -23,7 +23,10 @@ bool IsTiffName(std::string_view name) {
 void RepackTree(JobContext& job, const std::string& folder, const RepackOutcomeFn& on_file) {
   SourceWalk walk(job, folder, RepackWalkRules());
   const auto tell_left = [&on_file](const WalkEntry& entry) {
-    if (on_file) on_file({.path = entry.path, .result = TRepackResult::kLeft, .reason = entry.why});
+    if (on_file) {
+      on_file(
+          {.path = entry.path, .result = TRepackResult::kLeft, .reason = entry.why, .note = {}});
+    }
   };
   while (!job.state.StopRequested) {
     const std::optional<WalkEntry> entry = walk.Next();

@@ -259,7 +259,10 @@ TEST_F(RepackTest, AnEmptyFolderTextWalksTheCurrentFolder) {
 TEST_F(RepackTest, AnUnexpectedFailureEndsTheRepackWithItsClosingSteps) {
   const std::string scan = Scan(JoinPath("sub", "scan.tif"));
   const std::string before = Bytes(scan);
-  fs_.Fail(FsOp::kListFolder, dir_ / "sub" + PathDelim()).Throws();
+  fs_.FailWhere(
+         FsOp::kListFolder,
+         [](std::string_view folder) { return folder.find("sub") != std::string_view::npos; })
+      .Throws();
   TRepackOptions options;
   options.ExitAfterRun = FixedField(true);
   Run(options);
