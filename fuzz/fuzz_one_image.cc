@@ -42,7 +42,7 @@ void FuzzOneImage(const std::uint8_t* data, std::size_t size, SourceFormat forma
   if (row_samples * header.height > kFuzzSampleBudget) return;
   MemoryFile again(bytes);
   const int quality = static_cast<int>(size % 100) + 1;
-  ConvertToJpeg(again, format, quality, [] {});
+  ConvertToJpeg(again, format, quality, NativeFileSystem(), [] {});
 }
 
 }  // namespace shifrodel

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/memory_file.h"
@@ -25,7 +24,7 @@ using Rgb = std::array<int, 3>;
 
 std::optional<std::string> ConvertTiff(const std::string& bytes, int quality = 95) {
   MemoryFile file(bytes);
-  return ConvertToJpeg(file, SourceFormat::kTiff, quality, nullptr);
+  return testing::ConvertedBytes(file, SourceFormat::kTiff, quality);
 }
 
 // The quadrant (0 top left, 1 top right, 2 bottom left, 3 bottom right) of
@@ -291,7 +290,7 @@ TEST(TiffConversionTest, ProgressIsReportedThroughoutALargeImage) {
   const std::string tiff = MakeTiff(spec);
   MemoryFile file(tiff);
   int calls = 0;
-  ASSERT_TRUE(ConvertToJpeg(file, SourceFormat::kTiff, 80, [&] { ++calls; }).has_value());
+  ASSERT_TRUE(testing::ConvertedBytes(file, SourceFormat::kTiff, 80, [&] { ++calls; }).has_value());
   EXPECT_EQ(calls, static_cast<int>(std::uint64_t{2048} * 1024 / kProgressPixels));
 }
 
