@@ -55,7 +55,7 @@ std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int 
     case SourceFormat::kJpeg:
       return ConvertJpeg(source, quality, fs, progress);
     case SourceFormat::kTiff:
-      return ConvertPixels(OpenTiffDecoder(source), quality, fs, progress);
+      return ConvertPixels(OpenTiffDecoder(source, fs), quality, fs, progress);
     case SourceFormat::kBmp:
       return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress);
     case SourceFormat::kPsd:

@@ -30,9 +30,9 @@ namespace shifrodel {
 // queued or being converted never pass kMemoryBudget, since no file is
 // taken that would make them pass it. kPerConversion covers one conversion
 // of a page up to 65500 pixels wide: the encoder's rows and libjpeg's
-// buffers, the encoded bytes held in memory and the decoder's rows. Some
-// sources hold more than their rows, beyond this bound: a flipped or
-// rotated TIFF page (the whole page), a progressive JPEG file (all its
+// buffers, the encoded bytes held in memory, a flipped or rotated page's
+// buffers (kTurnedPageMemory) and the decoder's rows. Some sources hold
+// more than their rows, beyond this bound: a progressive JPEG file (all its
 // coefficients, and as many again in the encoder, which keeps the coding),
 // a TIFF file's compressed strip or tile, and a band of the TIFF files that
 // libtiff's RGBA interface reads.

@@ -72,6 +72,25 @@ TEST_F(ImageLayerTest, AnExtensionWithoutDecoderOrBadContentIsABadImage) {
   EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kBadImage);
 }
 
+// A rotated page larger than memory should hold waits in a temporary file;
+// when none can be had, the page is not called damaged.
+TEST_F(ImageLayerTest, ATurnedPageWithoutATemporaryFileIsMemoryRunningOut) {
+  testing::TiffSpec spec;
+  spec.width = 1200;
+  spec.height = 1200;  // 4.3 MB of pixels: more than a quarter of kTurnedPageMemory
+  spec.orientation = 6;
+  spec.sample = [](std::uint32_t x, std::uint32_t y, int s) { return (x + y + s) & 0xFF; };
+  const std::string rotated = dir_.WriteFile("rotated.tif", testing::MakeTiff(spec));
+  fs_.FailWhere(FsOp::kCreateAnonymousTemp);
+  layer_.LoadImageFile(rotated);
+  EXPECT_TRUE(layer_.IoFailed());
+  EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kOutOfMemory);
+  fs_.Clear();
+  layer_.LoadImageFile(rotated);
+  EXPECT_FALSE(layer_.IoFailed());
+  EXPECT_EQ(fs_.Calls(FsOp::kCreateAnonymousTemp), 2);
+}
+
 TEST_F(ImageLayerTest, AfterAFailedLoadNothingIsSaved) {
   layer_.LoadImageFile(tiff_);
   layer_.LoadImageFile(dir_ / "missing.tif");
