@@ -17,7 +17,8 @@ bool IsRgbProfile(const std::string& profile) {
   return profile.size() >= 128 && profile.compare(16, 4, "RGB ") == 0;
 }
 
-std::optional<std::string> ConvertJpeg(File& source, int quality, const ProgressFn& progress) {
+std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs,
+                                       const ProgressFn& progress) {
   std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source);
   if (!decoder) return std::nullopt;
   JpegSettings settings;
@@ -29,12 +30,12 @@ std::optional<std::string> ConvertJpeg(File& source, int quality, const Progress
       DensityForResolution(decoder->header().x_dpi, decoder->header().y_dpi);
   settings.x_density = density.x;
   settings.y_density = density.y;
-  return EncodeJpeg(*decoder, settings, progress);
+  return EncodeJpeg(*decoder, settings, fs, progress);
 }
 
 // Any other source is written as sequential YCbCr from RGB pixels.
-std::optional<std::string> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, int quality,
-                                         const ProgressFn& progress) {
+std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, int quality,
+                                         FileSystem& fs, const ProgressFn& progress) {
   if (!decoder) return std::nullopt;
   const ImageHeader& header = decoder->header();
   JpegSettings settings;
@@ -43,22 +44,22 @@ std::optional<std::string> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, 
   settings.x_density = density.x;
   settings.y_density = density.y;
   if (IsRgbProfile(header.icc_profile)) settings.icc_profile = header.icc_profile;
-  return EncodeJpeg(*decoder, settings, progress);
+  return EncodeJpeg(*decoder, settings, fs, progress);
 }
 
 }  // namespace
 
-std::optional<std::string> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         const ProgressFn& progress) {
+std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
+                                         FileSystem& fs, const ProgressFn& progress) {
   switch (format) {
     case SourceFormat::kJpeg:
-      return ConvertJpeg(source, quality, progress);
+      return ConvertJpeg(source, quality, fs, progress);
     case SourceFormat::kTiff:
-      return ConvertPixels(OpenTiffDecoder(source), quality, progress);
+      return ConvertPixels(OpenTiffDecoder(source, fs), quality, fs, progress);
     case SourceFormat::kBmp:
-      return ConvertPixels(OpenBmpDecoder(source), quality, progress);
+      return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress);
     case SourceFormat::kPsd:
-      return ConvertPixels(OpenPsdDecoder(source), quality, progress);
+      return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress);
   }
   return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #define SHIFRODEL_IMAGING_CONVERT_H_
 
 #include <optional>
-#include <string>
 
+#include "imaging/encoded_jpeg.h"
 #include "imaging/jpeg_converter.h"
 #include "imaging/source_format.h"
 #include "platform/file_system.h"
@@ -15,10 +15,12 @@ namespace shifrodel {
 
 // The JPEG file, or nullopt when the content is not a readable image of
 // `format` (or the format has no decoder in this build). `quality` is 1 to
-// 100; `progress`, when set, is called regularly during the work. Throws
-// std::bad_alloc for an image too large for the memory at hand.
-std::optional<std::string> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         const ProgressFn& progress);
+// 100; `progress`, when set, is called regularly during the work. What does
+// not fit in memory goes into temporary files of `fs` (a large JPEG file, a
+// turned page). Throws std::bad_alloc for an image too large for the memory
+// at hand or for those temporary files.
+std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
+                                         FileSystem& fs, const ProgressFn& progress);
 
 }  // namespace shifrodel
 

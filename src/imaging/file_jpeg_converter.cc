@@ -17,7 +17,7 @@ Conversion FileJpegConverter::Convert(const std::string& path, int quality,
   const std::unique_ptr<File> file = fs_.OpenRead(path);
   if (!file) return Conversion::Failed(ConversionFailure::kCannotOpen);
   try {
-    std::optional<std::string> jpeg = ConvertToJpeg(*file, *format, quality, progress);
+    std::optional<EncodedJpeg> jpeg = ConvertToJpeg(*file, *format, quality, fs_, progress);
     if (!jpeg) return Conversion::Failed(ConversionFailure::kBadImage);
     return {ConversionFailure::kNone, std::move(*jpeg)};
   } catch (const std::bad_alloc&) {

@@ -16,7 +16,7 @@ void ImageLayer::LoadImageFile(const std::string& path) {
 }
 
 void ImageLayer::SaveJpegFile(const std::string& path) {
-  io_failed_ = !loaded_.has_value() || !fs_.WriteFileAtomically(path, *loaded_);
+  io_failed_ = !loaded_.has_value() || !loaded_->Save(fs_, path);
 }
 
 void ImageLayer::SetJpegQuality(int quality) { quality_ = std::clamp(quality, 1, 100); }

@@ -1,7 +1,8 @@
 // The image layer as the copy run sees it: load a file, save it as a JPEG
 // file, with a quality, and a failure flag after each call. The load does all
-// the work (decode and encode into memory); the save only writes those bytes,
-// so a retried save costs nothing.
+// the work (decode and encode, into memory or, for a large file, into a
+// temporary file); the save only writes those bytes, so a retried save costs
+// no more than a copy.
 #ifndef SHIFRODEL_IMAGING_IMAGE_LAYER_H_
 #define SHIFRODEL_IMAGING_IMAGE_LAYER_H_
 
@@ -47,7 +48,7 @@ class ImageLayer {
   int quality_ = 80;
   bool io_failed_ = false;
   ConversionFailure load_failure_ = ConversionFailure::kNone;
-  std::optional<std::string> loaded_;
+  std::optional<EncodedJpeg> loaded_;
   ProgressFn progress_;
 };
 

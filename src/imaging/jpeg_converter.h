@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "imaging/encoded_jpeg.h"
+
 namespace shifrodel {
 
 // Called at least every 100 ms while a large image is being converted, on
@@ -20,13 +22,14 @@ enum class ConversionFailure {
   kBadImage,     // an extension without a decoder, content that does not
                  // match it, a truncated or corrupt image
   kCannotOpen,   // missing, no permission, locked by another program
-  kOutOfMemory,  // too large for the memory at hand
+  kOutOfMemory,  // too large for the memory at hand, or for the temporary
+                 // files that stand in for memory
 };
 
 // What one conversion gave: the JPEG file's bytes, or why there are none.
 struct Conversion {
   ConversionFailure failure = ConversionFailure::kNone;
-  std::string jpeg;
+  EncodedJpeg jpeg;
 
   bool ok() const { return failure == ConversionFailure::kNone; }
   static Conversion Failed(ConversionFailure why) { return {why, {}}; }

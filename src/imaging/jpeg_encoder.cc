@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
-#include "imaging/jpeg_memory_destination.h"
+#include "imaging/jpeg_destination.h"
 #include "imaging/libjpeg_errors.h"
 #include "imaging/pixel_rows.h"
 
@@ -73,14 +74,14 @@ class RowSource {
 // libjpeg's memory goes with it, however the compression ends: a jump, an
 // exception from the decoder, or a finished file.
 struct Compression {
-  Compression() = default;
+  explicit Compression(FileSystem& fs) : destination(fs) {}
   ~Compression() { jpeg_destroy_compress(&info); }
   Compression(const Compression&) = delete;
   Compression& operator=(const Compression&) = delete;
 
   jpeg_compress_struct info{};
   LibjpegErrors errors;
-  JpegMemoryDestination destination;
+  JpegDestination destination;
   std::vector<std::uint8_t> band;
   std::unique_ptr<RowSource> rows;
   bool source_failed = false;
@@ -158,20 +159,24 @@ bool Compress(Compression& c, const ImageHeader& header, const JpegSettings& set
 
 }  // namespace
 
-std::optional<std::string> EncodeJpeg(ImageDecoder& source, const JpegSettings& settings,
-                                      const ProgressFn& progress) {
+std::optional<EncodedJpeg> EncodeJpeg(ImageDecoder& source, const JpegSettings& settings,
+                                      FileSystem& fs, const ProgressFn& progress) {
   const ImageHeader& header = source.header();
   if (header.width == 0 || header.height == 0 || header.width > kMaxDimension ||
       header.height > kMaxDimension) {
     return std::nullopt;
   }
   const ColourSetup colour = SetupFor(settings.colour_model);
-  auto c = std::make_unique<Compression>();
+  auto c = std::make_unique<Compression>(fs);
   c->band.resize(std::size_t{header.width} * ChannelCount(colour.pixels) * kBandRows);
   c->rows = std::make_unique<RowSource>(source, colour.pixels);
   InstallLibjpegErrors(reinterpret_cast<j_common_ptr>(&c->info), &c->errors, false);
-  if (!Compress(*c, header, settings, colour, progress)) return std::nullopt;
-  return c->destination.TakeBytes();
+  if (!Compress(*c, header, settings, colour, progress)) {
+    // Not the image's fault: the temporary file did not hold out.
+    if (c->destination.failed()) throw std::bad_alloc();
+    return std::nullopt;
+  }
+  return c->destination.Take();
 }
 
 }  // namespace shifrodel

@@ -22,7 +22,7 @@ bool EveryStrileHasData(TIFF* tiff) {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file) {
+std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs) {
   std::unique_ptr<TiffFile> tiff = TiffFile::Open(file);
   if (!tiff) return nullptr;
   ImageHeader header;
@@ -39,7 +39,7 @@ std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file) {
   std::unique_ptr<ImageDecoder> decoder = OpenTiffScanlineDecoder(tiff, header);
   if (!decoder) decoder = OpenTiffRgbaDecoder(std::move(tiff), header);
   if (!decoder) return nullptr;
-  return OrientDecoder(std::move(decoder), facts.orientation);
+  return OrientDecoder(std::move(decoder), facts.orientation, fs);
 }
 
 }  // namespace shifrodel

@@ -13,8 +13,11 @@ namespace shifrodel {
 
 // nullptr when the file is not a TIFF file, its first image is damaged,
 // of a kind that libtiff cannot read as RGBA (floating-point or 32-bit
-// samples, 12-bit samples), or larger than a JPEG file can hold.
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file);
+// samples, 12-bit samples), or larger than a JPEG file can hold. A page
+// that must be flipped or rotated is stored in a temporary file of `fs`
+// when large (see OrientDecoder). Throws std::bad_alloc for a page stored
+// in bands too large for memory.
+std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs);
 
 }  // namespace shifrodel
 

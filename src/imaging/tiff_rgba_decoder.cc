@@ -1,6 +1,7 @@
 #include "imaging/tiff_rgba_decoder.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace shifrodel {
@@ -100,7 +101,9 @@ std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
 std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
                                                   const ImageHeader& header) {
   const std::uint32_t band_rows = BandRows(file->tiff(), header.height);
-  if (std::uint64_t{header.width} * band_rows * 4 > TiffFile::kMaxAllocation) return nullptr;
+  if (std::uint64_t{header.width} * band_rows * 4 > TiffFile::kMaxAllocation) {
+    throw std::bad_alloc();
+  }
   auto decoder = std::make_unique<RgbaDecoder>(std::move(file), header, band_rows);
   if (!decoder->Begin()) return nullptr;
   return decoder;

@@ -12,8 +12,9 @@
 
 namespace shifrodel {
 
-// Takes the file; nullptr when libtiff cannot read its first image as RGBA
-// or one band of it would not fit in memory.
+// Takes the file; nullptr when libtiff cannot read its first image as RGBA.
+// Throws std::bad_alloc when one band of it (a strip, or a row of tiles)
+// would not fit in memory: a sound page may be so stored.
 std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
                                                   const ImageHeader& header);
 

@@ -175,6 +175,9 @@ class FileSystem {
   // temporary form, which RemoveLeftoverTemporaries (temporary_files.h)
   // tells from every other file.
   virtual bool WriteFileAtomically(const std::string& path, std::string_view content) = 0;
+  // The same with the whole of `content`, from its start, as the new file's
+  // bytes: a large file streams through instead of being held in memory.
+  virtual bool WriteFileAtomicallyFrom(const std::string& path, File& content) = 0;
 
   // Last-write time as a DOS date and time: local time, even seconds.
   virtual std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) = 0;
@@ -220,6 +223,12 @@ class FileSystem {
   // has no locks, the lock holds nothing.
   virtual std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
                                                     std::uint32_t wait_ms) = 0;
+  // Creates a file without a name in the system's folder for temporary
+  // files, for reading and writing, which no other program can open. It
+  // vanishes when closed, and with the process however that ends (on Linux
+  // it has no name, or loses it at once; on Windows the system deletes it
+  // when its handle closes).
+  virtual std::unique_ptr<File> CreateAnonymousTemp(int* os_error = nullptr) = 0;
 };
 
 // The real file system of the platform this program was built for.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -74,6 +75,9 @@ FileStamp StampOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
+
+// The buffer of a copy from one open file into another.
+constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -386,12 +390,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool WriteFileAtomically(const std::string& path, std::string_view content) override {
-    const std::string native = Native(path);
-    FileBeside file(native);
-    if (!file.Create(0666) || !WriteAll(file.fd(), content.data(), content.size())) return false;
-    struct stat old {};
-    if (StatNative(native, &old) && ::fchmod(file.fd(), old.st_mode & 07777) != 0) return false;
-    return file.PutInPlace();
+    return WriteAtomically(
+        path, [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
+  }
+
+  bool WriteFileAtomicallyFrom(const std::string& path, File& content) override {
+    return WriteAtomically(path, [&content](int fd) { return CopyAll(content, fd); });
   }
 
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override {
@@ -526,7 +530,54 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
+  std::unique_ptr<File> CreateAnonymousTemp(int* os_error) override {
+    const std::string folder = TempFolder();
+    int fd = RetryOpen(folder, O_RDWR | O_TMPFILE | O_EXCL, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      // A file system without unnamed files: a named one, unlinked at once.
+      std::string name = folder + "/.shifrodel-XXXXXX";
+      fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd >= 0) ::unlink(name.c_str());
+    }
+    if (fd < 0) {
+      if (os_error != nullptr) *os_error = errno;
+      return nullptr;
+    }
+    if (os_error != nullptr) *os_error = 0;
+    return std::make_unique<PosixFile>(fd);
+  }
+
  private:
+  // Writes a file anew through a temporary file beside it, filled by
+  // `write`, that takes the file's name (and its permission bits) once
+  // complete; on failure the temporary file is removed.
+  static bool WriteAtomically(const std::string& path, const std::function<bool(int fd)>& write) {
+    const std::string native = Native(path);
+    FileBeside file(native);
+    if (!file.Create(0666) || !write(file.fd())) return false;
+    struct stat old {};
+    if (StatNative(native, &old) && ::fchmod(file.fd(), old.st_mode & 07777) != 0) return false;
+    return file.PutInPlace();
+  }
+
+  // The whole of `content`, from its start, into `fd`.
+  static bool CopyAll(File& content, int fd) {
+    if (content.Seek(0, SEEK_SET) != 0) return false;
+    std::vector<char> buffer(kCopyBuffer);
+    for (;;) {
+      const std::int64_t n = content.Read(buffer.data(), buffer.size());
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n))) return false;
+    }
+  }
+
+  // The system's folder for temporary files: TMPDIR when it names one, else /tmp.
+  static std::string TempFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] == '/' ? std::string(folder) : std::string("/tmp");
+  }
+
   static std::unique_ptr<File> OpenWith(const std::string& path, int flags, int* os_error) {
     const int fd = OpenRegular(Native(path), flags, 0666);
     if (fd < 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <functional>
 #include <random>
 
 #include "platform/dos_time.h"
@@ -19,6 +20,9 @@ namespace {
 // The attribute bits that SetAttributes may change.
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// The buffer of a copy from one open file into another.
+constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 // The longest path the wide API takes, in characters.
 constexpr DWORD kLongestPath = 32768;
@@ -389,31 +393,12 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   bool WriteFileAtomically(const std::string& path, std::string_view content) override {
-    std::string temp;
-    Handle h(CreateTempBeside(path, &temp));
-    if (!h.valid()) return false;
-    const bool written = WriteAll(h.get(), content.data(), content.size());
-    if (!h.Close() || !written) {
-      DiscardTemp(temp);
-      return false;
-    }
-    const std::wstring wide = WidePath(path);
-    const std::wstring wide_temp = WidePath(temp);
-    const DWORD old = ::GetFileAttributesW(wide.c_str());
-    const bool existed = old != INVALID_FILE_ATTRIBUTES;
-    // The new file takes the old one's attributes; a read-only file would
-    // refuse to be replaced, so it is writable for the moment of the move.
-    if (existed)
-      SetSettableAttributes(wide_temp, old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    const bool read_only = existed && (old & FILE_ATTRIBUTE_READONLY);
-    if (read_only) SetSettableAttributes(wide, old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    if (!::MoveFileExW(wide_temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      if (read_only) SetSettableAttributes(wide, old);
-      DiscardTemp(temp);
-      return false;
-    }
-    if (read_only) SetSettableAttributes(wide, old);
-    return true;
+    return WriteAtomically(
+        path, [content](HANDLE h) { return WriteAll(h, content.data(), content.size()); });
+  }
+
+  bool WriteFileAtomicallyFrom(const std::string& path, File& content) override {
+    return WriteAtomically(path, [&content](HANDLE h) { return CopyAll(content, h); });
   }
 
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override {
@@ -581,7 +566,73 @@ class WindowsFileSystem final : public FileSystem {
     return std::make_unique<MutexLock>(mutex);
   }
 
+  std::unique_ptr<File> CreateAnonymousTemp(int* os_error) override {
+    static thread_local std::mt19937 random{std::random_device{}() ^ ::GetCurrentThreadId() ^
+                                            ::GetTickCount()};
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return Open(INVALID_HANDLE_VALUE, false, os_error);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+      std::wstring path(folder, length);
+      path += L"~shifrodel";
+      const auto number = static_cast<std::uint32_t>(random());
+      for (int shift = 28; shift >= 0; shift -= 4)
+        path += L"0123456789abcdef"[(number >> shift) & 15];
+      path += L".tmp";
+      // No sharing: nobody else opens it, and the system deletes it when
+      // the handle closes, even when the process is killed.
+      h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    return Open(h, false, os_error);
+  }
+
  private:
+  // Writes a file anew through a temporary file beside it, filled by
+  // `write`, that takes the file's name (and the old file's attributes)
+  // once complete; on failure the temporary file is removed.
+  static bool WriteAtomically(const std::string& path, const std::function<bool(HANDLE)>& write) {
+    std::string temp;
+    Handle h(CreateTempBeside(path, &temp));
+    if (!h.valid()) return false;
+    const bool written = write(h.get());
+    if (!h.Close() || !written) {
+      DiscardTemp(temp);
+      return false;
+    }
+    const std::wstring wide = WidePath(path);
+    const std::wstring wide_temp = WidePath(temp);
+    const DWORD old = ::GetFileAttributesW(wide.c_str());
+    const bool existed = old != INVALID_FILE_ATTRIBUTES;
+    // The new file takes the old one's attributes; a read-only file would
+    // refuse to be replaced, so it is writable for the moment of the move.
+    if (existed)
+      SetSettableAttributes(wide_temp, old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    const bool read_only = existed && (old & FILE_ATTRIBUTE_READONLY);
+    if (read_only) SetSettableAttributes(wide, old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!::MoveFileExW(wide_temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      if (read_only) SetSettableAttributes(wide, old);
+      DiscardTemp(temp);
+      return false;
+    }
+    if (read_only) SetSettableAttributes(wide, old);
+    return true;
+  }
+
+  // The whole of `content`, from its start, into `h`.
+  static bool CopyAll(File& content, HANDLE h) {
+    if (content.Seek(0, SEEK_SET) != 0) return false;
+    std::vector<char> buffer(kCopyBuffer);
+    for (;;) {
+      const std::int64_t n = content.Read(buffer.data(), buffer.size());
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (!WriteAll(h, buffer.data(), static_cast<std::size_t>(n))) return false;
+    }
+  }
+
   static std::unique_ptr<File> Open(HANDLE h, bool truncate, int* os_error) {
     if (h != INVALID_HANDLE_VALUE && !KeepDiskFile(h)) h = INVALID_HANDLE_VALUE;
     if (h != INVALID_HANDLE_VALUE && truncate && !::SetEndOfFile(h)) {

@@ -69,7 +69,7 @@ void LookaheadConverter::Prefetch(const std::string& path, int quality) {
 }
 
 void LookaheadConverter::Drop(std::deque<std::shared_ptr<Job>>::const_iterator it) {
-  if ((*it)->done) ready_bytes_ -= (*it)->result.jpeg.size();
+  if ((*it)->done) ready_bytes_ -= (*it)->result.jpeg.memory_bytes();
   if ((*it)->started && !(*it)->done) ++abandoned_;
   jobs_.erase(it);
 }
@@ -100,7 +100,7 @@ void LookaheadConverter::Work() {
     --running_;
     const auto it = Find(job->path);
     if (it != jobs_.end() && *it == job) {
-      ready_bytes_ += job->result.jpeg.size();
+      ready_bytes_ += job->result.jpeg.memory_bytes();
     } else {
       --abandoned_;  // dropped meanwhile: its bytes go with it
     }
@@ -129,7 +129,7 @@ Conversion LookaheadConverter::Convert(const std::string& path, int quality,
   Conversion result = std::move(job->result);
   const auto current = Find(path);
   if (current != jobs_.end() && *current == job) {
-    ready_bytes_ -= result.jpeg.size();
+    ready_bytes_ -= result.jpeg.memory_bytes();
     jobs_.erase(current);
   }
   lock.unlock();

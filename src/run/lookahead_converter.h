@@ -2,8 +2,8 @@
 // on the main thread, worker threads decode and encode the next files the
 // walk will hand it. The file step then takes a file's bytes (waiting for
 // them if need be) instead of converting it itself. Workers only read
-// sources and fill memory; every write, question and record stays with the
-// main thread, in the walk's order, and the bytes are the same as those of
+// sources and fill memory or anonymous temporary files; every write,
+// question and record stays with the main thread, in the walk's order, and the bytes are the same as those of
 // a conversion on the main thread, since they depend only on the file and
 // the run's fixed quality. A conversion that failed ahead is tried again on
 // the main thread when its file's turn comes: a file that could not be
@@ -24,13 +24,22 @@
 
 namespace shifrodel {
 
+// The memory that the look-ahead's work takes is bounded: the encoded files
+// waiting in memory (each of at most EncodedJpeg::kMemoryLimit bytes;
+// larger ones wait in temporary files) plus kPerConversion for each file
+// queued or being converted never pass kMemoryBudget, since no file is
+// taken that would make them pass it. kPerConversion covers one conversion
+// of a page up to 65500 pixels wide: the encoder's rows and libjpeg's
+// buffers, the encoded bytes held in memory, a flipped or rotated page's
+// buffers (kTurnedPageMemory) and the decoder's rows. Some sources hold
+// more than their rows, beyond this bound: a progressive JPEG file (all its
+// coefficients, and as many again in the encoder, which keeps the coding),
+// a TIFF file's compressed strip or tile, and a band of the TIFF files that
+// libtiff's RGBA interface reads.
 class LookaheadConverter final : public JpegConverter {
  public:
-  // Work held at once, encoded bytes and decoder state together.
   static constexpr std::size_t kMemoryBudget = std::size_t{256} << 20;
-  // What one conversion under way is allowed for: decoder state and the
-  // encoded bytes it builds.
-  static constexpr std::size_t kPerConversion = std::size_t{24} << 20;
+  static constexpr std::size_t kPerConversion = std::size_t{32} << 20;
 
   // `workers` threads (at least 1) convert through `base`, which must allow
   // calls on several threads at once.
@@ -76,7 +85,7 @@ class LookaheadConverter final : public JpegConverter {
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
   std::deque<std::shared_ptr<Job>> jobs_;  // in the walk's order
-  std::size_t ready_bytes_ = 0;
+  std::size_t ready_bytes_ = 0;  // memory of the converted files not yet taken
   std::size_t running_ = 0;    // conversions under way, dropped ones included
   std::size_t abandoned_ = 0;  // dropped while under way, still running
   bool stopping_ = false;

@@ -24,7 +24,7 @@ Conversion BytesConverter::Convert(const std::string& path, int, const ProgressF
   if (!bytes) return Conversion::Failed(ConversionFailure::kCannotOpen);
   if (before_progress) before_progress();
   if (progress) progress();
-  return {ConversionFailure::kNone, std::move(*bytes)};
+  return {ConversionFailure::kNone, EncodedJpeg(*bytes)};
 }
 
 WindowHarness::WindowHarness() = default;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "imaging/bmp_builder.h"
-#include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 #include "imaging/psd_builder.h"
@@ -22,7 +21,7 @@ using testing::ReadJpegFrame;
 
 std::optional<std::string> Convert(const std::string& bytes, SourceFormat format) {
   MemoryFile file(bytes);
-  return ConvertToJpeg(file, format, 95, nullptr);
+  return testing::ConvertedBytes(file, format, 95);
 }
 
 TEST(BmpConversion, GreyPaletteBecomesAColourJpegAtItsDensity) {

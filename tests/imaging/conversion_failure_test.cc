@@ -11,13 +11,14 @@
 #include "imaging/image_fixtures.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/memory_file.h"
+#include "support/faulty_file_system.h"
 
 namespace shifrodel {
 namespace {
 
 bool Converts(const std::string& bytes, SourceFormat format) {
   MemoryFile file(bytes);
-  return ConvertToJpeg(file, format, 80, nullptr).has_value();
+  return ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr).has_value();
 }
 
 void Put16(std::string& s, std::size_t at, std::uint16_t v) {
@@ -172,7 +173,47 @@ class ExhaustedSource final : public ImageDecoder {
 // way (the leak checker of the sanitizer build holds the test to that).
 TEST(ConversionFailureTest, MemoryRunningOutInTheSourceReleasesTheEncoder) {
   ExhaustedSource source;
-  EXPECT_THROW(EncodeJpeg(source, JpegSettings{}, nullptr), std::bad_alloc);
+  EXPECT_THROW(EncodeJpeg(source, JpegSettings{}, NativeFileSystem(), nullptr), std::bad_alloc);
+}
+
+// Noise, which no JPEG encoding shrinks much: a large file from a modest page.
+class NoiseSource final : public ImageDecoder {
+ public:
+  NoiseSource(std::uint32_t width, std::uint32_t height) {
+    header_.width = width;
+    header_.height = height;
+  }
+  const ImageHeader& header() const override { return header_; }
+  bool ReadRows(std::uint8_t* out, std::uint32_t count) override {
+    for (std::size_t i = 0; i < std::size_t{count} * header_.width * 3; ++i) {
+      state_ = state_ * 1664525u + 1013904223u;
+      out[i] = static_cast<std::uint8_t>(state_ >> 24);
+    }
+    return true;
+  }
+
+ private:
+  ImageHeader header_;
+  std::uint32_t state_ = 1;
+};
+
+// A JPEG file larger than memory should hold goes to a temporary file; when
+// none can be had, memory has run out: the image is not a bad one.
+TEST(ConversionFailureTest, ALargeJpegFileWithoutATemporaryFileIsMemoryRunningOut) {
+  JpegSettings settings;
+  settings.quality = 100;
+  testing::FaultyFileSystem fs;
+  NoiseSource source(1600, 1600);
+  const std::optional<EncodedJpeg> jpeg = EncodeJpeg(source, settings, fs, nullptr);
+  ASSERT_TRUE(jpeg.has_value());
+  ASSERT_GT(jpeg->size(), EncodedJpeg::kMemoryLimit);
+  EXPECT_EQ(jpeg->memory_bytes(), 0u);
+  EXPECT_EQ(fs.Calls(testing::FsOp::kCreateAnonymousTemp), 1);
+  EXPECT_EQ(testing::DecodeJpeg(*jpeg->ReadAll()).height, 1600u);
+
+  fs.FailWhere(testing::FsOp::kCreateAnonymousTemp);
+  NoiseSource again(1600, 1600);
+  EXPECT_THROW(EncodeJpeg(again, settings, fs, nullptr), std::bad_alloc);
 }
 
 }  // namespace

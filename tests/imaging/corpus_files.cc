@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "imaging/convert.h"
+#include "imaging/image_fixtures.h"
 #include "platform/file_system.h"
 
 namespace shifrodel::testing {
@@ -36,7 +36,7 @@ std::optional<DecoderOutput> DecodeFile(OpenDecoderFn open, const std::string& p
 std::optional<std::string> ConvertFile(const std::string& path, SourceFormat format) {
   std::unique_ptr<File> file = NativeFileSystem().OpenRead(path);
   if (!file) return std::nullopt;
-  return ConvertToJpeg(*file, format, 80, nullptr);
+  return ConvertedBytes(*file, format, 80);
 }
 
 }  // namespace shifrodel::testing

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <set>
 
-#include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 #include "platform/file_system.h"
@@ -42,7 +41,7 @@ std::optional<std::string> ConvertFile(const fs::path& path, SourceFormat format
   const std::optional<std::string> bytes = NativeFileSystem().ReadWholeFile(cp1251);
   if (!bytes) return std::nullopt;
   MemoryFile file(*bytes);
-  return ConvertToJpeg(file, format, 80, nullptr);
+  return testing::ConvertedBytes(file, format, 80);
 }
 
 void CheckFolder(const char* name, SourceFormat format) {

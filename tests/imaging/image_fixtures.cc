@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "imaging/convert.h"
+
 namespace shifrodel::testing {
 namespace {
 
@@ -258,6 +260,14 @@ DecodedImage DecodeJpeg(const std::string& jpeg) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return image;
+}
+
+std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
+                                          const ProgressFn& progress) {
+  const std::optional<EncodedJpeg> jpeg =
+      ConvertToJpeg(source, format, quality, NativeFileSystem(), progress);
+  if (!jpeg) return std::nullopt;
+  return jpeg->ReadAll();
 }
 
 }  // namespace shifrodel::testing

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/jpeg_converter.h"
+#include "imaging/source_format.h"
+#include "platform/file_system.h"
+
 namespace shifrodel::testing {
 
 // A TIFF image to write. `sample(x, y, s)` gives sample s of pixel (x, y)
@@ -86,6 +90,11 @@ struct DecodedImage {
   }
 };
 DecodedImage DecodeJpeg(const std::string& jpeg);
+
+// ConvertToJpeg with the native file system for its temporary files, as the
+// JPEG file's bytes.
+std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
+                                          const ProgressFn& progress = nullptr);
 
 }  // namespace shifrodel::testing
 

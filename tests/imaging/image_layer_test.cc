@@ -3,11 +3,13 @@
 #include "imaging/image_layer.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "imaging/file_jpeg_converter.h"
 #include "imaging/image_fixtures.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
+#include "text/cp1251_codec.h"
 
 namespace shifrodel {
 namespace {
@@ -70,6 +72,49 @@ TEST_F(ImageLayerTest, AnExtensionWithoutDecoderOrBadContentIsABadImage) {
   EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kBadImage);
   layer_.LoadImageFile(dir_.WriteFile("scan.bmp", dir_.ReadFile("scan.TIF")));
   EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kBadImage);
+}
+
+// A rotated page larger than memory should hold waits in a temporary file;
+// when none can be had, the page is not called damaged.
+TEST_F(ImageLayerTest, ATurnedPageWithoutATemporaryFileIsMemoryRunningOut) {
+  testing::TiffSpec spec;
+  spec.width = 1200;
+  spec.height = 1200;  // 4.3 MB of pixels: more than a quarter of kTurnedPageMemory
+  spec.orientation = 6;
+  spec.sample = [](std::uint32_t x, std::uint32_t y, int s) { return (x + y + s) & 0xFF; };
+  const std::string rotated = dir_.WriteFile("rotated.tif", testing::MakeTiff(spec));
+  fs_.FailWhere(FsOp::kCreateAnonymousTemp);
+  layer_.LoadImageFile(rotated);
+  EXPECT_TRUE(layer_.IoFailed());
+  EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kOutOfMemory);
+  fs_.Clear();
+  layer_.LoadImageFile(rotated);
+  EXPECT_FALSE(layer_.IoFailed());
+  EXPECT_EQ(fs_.Calls(FsOp::kCreateAnonymousTemp), 2);
+}
+
+// A page whose planes are stored apart, each in one strip, is read through
+// libtiff's RGBA interface a strip at a time; when a strip is larger than
+// memory allows, the page is not called damaged.
+TEST_F(ImageLayerTest, APageStoredInBandsTooLargeForMemoryIsNotABadImage) {
+  const std::string path = dir_ / "planar.tif";
+  TIFF* tiff = TIFFOpen(Cp1251ToUtf8(path).c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8200);  // a band of 8200 x 8200 RGBA pixels: 269 MB
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 8200);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 8200);
+  for (std::uint32_t plane = 0; plane < 3; ++plane) {
+    ASSERT_EQ(TIFFWriteRawStrip(tiff, plane, const_cast<char*>("\x80"), 1), 1);
+  }
+  TIFFClose(tiff);
+  layer_.LoadImageFile(path);
+  EXPECT_TRUE(layer_.IoFailed());
+  EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kOutOfMemory);
 }
 
 TEST_F(ImageLayerTest, AfterAFailedLoadNothingIsSaved) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 
@@ -17,7 +16,7 @@ using testing::ReadJpegFrame;
 
 std::optional<std::string> Convert(const std::string& bytes, SourceFormat format) {
   MemoryFile file(bytes);
-  return ConvertToJpeg(file, format, 85, nullptr);
+  return testing::ConvertedBytes(file, format, 85);
 }
 
 JpegSpec Flat(int components, int coded_space, std::vector<std::uint8_t> value) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/memory_file.h"
@@ -25,7 +24,7 @@ using Rgb = std::array<int, 3>;
 
 std::optional<std::string> ConvertTiff(const std::string& bytes, int quality = 95) {
   MemoryFile file(bytes);
-  return ConvertToJpeg(file, SourceFormat::kTiff, quality, nullptr);
+  return testing::ConvertedBytes(file, SourceFormat::kTiff, quality);
 }
 
 // The quadrant (0 top left, 1 top right, 2 bottom left, 3 bottom right) of
@@ -227,6 +226,53 @@ TEST(TiffConversionTest, TheOrientationTagTurnsTheImage) {
   }
 }
 
+// A turned page larger than kTurnedPageMemory is stored in a temporary file
+// and turned a band at a time; its JPEG file is the very file of the same
+// page stored upright.
+TEST(TiffConversionTest, ALargeTurnedPageGivesTheUprightPagesBytes) {
+  constexpr std::uint32_t kWidth = 1500;  // as shown: 9 MB of pixels, two bands
+  constexpr std::uint32_t kHeight = 2000;
+  const auto shown = [](std::uint32_t x, std::uint32_t y, int s) {
+    return static_cast<std::uint32_t>((x * 7 + y * 13 + s * 50 + ((x ^ y) & 31)) & 0xFF);
+  };
+  TiffSpec upright;
+  upright.width = kWidth;
+  upright.height = kHeight;
+  upright.x_resolution = upright.y_resolution = 300;
+  upright.sample = shown;
+  const std::optional<std::string> expected = ConvertTiff(MakeTiff(upright), 90);
+  ASSERT_TRUE(expected.has_value());
+  const struct {
+    int orientation;
+    // The pixel as shown that the stored pixel (x, y) becomes.
+    std::array<std::uint32_t, 2> (*shown_at)(std::uint32_t x, std::uint32_t y);
+  } kCases[] = {
+      {3,
+       [](std::uint32_t x, std::uint32_t y) {
+         return std::array{kWidth - 1 - x, kHeight - 1 - y};
+       }},
+      {6,
+       [](std::uint32_t x, std::uint32_t y) {
+         return std::array{kWidth - 1 - y, x};
+       }},
+      {7,
+       [](std::uint32_t x, std::uint32_t y) {
+         return std::array{kWidth - 1 - y, kHeight - 1 - x};
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.orientation);
+    TiffSpec stored = upright;
+    stored.orientation = static_cast<std::uint16_t>(c.orientation);
+    if (c.orientation >= 5) std::swap(stored.width, stored.height);
+    stored.sample = [&c, &shown](std::uint32_t x, std::uint32_t y, int s) {
+      const std::array<std::uint32_t, 2> at = c.shown_at(x, y);
+      return shown(at[0], at[1], s);
+    };
+    EXPECT_EQ(ConvertTiff(MakeTiff(stored), 90), expected);
+  }
+}
+
 TEST(TiffConversionTest, DensityComesFromTheResolutionInDotsPerInch) {
   const struct {
     std::optional<float> x, y;
@@ -291,7 +337,7 @@ TEST(TiffConversionTest, ProgressIsReportedThroughoutALargeImage) {
   const std::string tiff = MakeTiff(spec);
   MemoryFile file(tiff);
   int calls = 0;
-  ASSERT_TRUE(ConvertToJpeg(file, SourceFormat::kTiff, 80, [&] { ++calls; }).has_value());
+  ASSERT_TRUE(testing::ConvertedBytes(file, SourceFormat::kTiff, 80, [&] { ++calls; }).has_value());
   EXPECT_EQ(calls, static_cast<int>(std::uint64_t{2048} * 1024 / kProgressPixels));
 }
 

@@ -7,13 +7,16 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos_time.h"
 #include "platform/file_beside_posix.h"
@@ -298,6 +301,54 @@ TEST(PosixFileSystem, ALinkNamedLikeOurLeftoversStays) {
   RemoveLeftoverTemporaries(NativeFileSystem(), dir.path());
   EXPECT_EQ(Sorted(dir.path()), (std::vector<std::string>{link, "scan.tif"}));
   EXPECT_EQ(dir.ReadFile("scan.tif"), "the scan");
+}
+
+// The system's temporary folder as TMPDIR names it, for one test.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& folder) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    ::setenv("TMPDIR", Os(folder).c_str(), 1);
+  }
+  ~TemporaryFolder() {
+    if (old_) {
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// An anonymous temporary file has no name in the temporary folder while it
+// is open, so nothing is left there, not even when the process is killed.
+TEST(PosixFileSystem, AnAnonymousTemporaryFileNeverShowsInTheTemporaryFolder) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const TemporaryFolder temporary(dir.path());
+  {
+    const std::unique_ptr<File> temp = fs.CreateAnonymousTemp();
+    ASSERT_NE(temp, nullptr);
+    ASSERT_TRUE(temp->Write("bytes", 5));
+    EXPECT_EQ(fs.ListFolder(dir.path())->size(), 0u);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::unique_ptr<File> temp = fs.CreateAnonymousTemp();
+    if (temp != nullptr) temp->Write("bytes", 5);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(fs.ListFolder(dir.path())->size(), 0u);
+  int error = 0;
+  const TemporaryFolder missing(dir / "missing");
+  EXPECT_EQ(fs.CreateAnonymousTemp(&error), nullptr);
+  EXPECT_EQ(error, ENOENT);
 }
 
 TEST(PosixFileSystem, LastWriteTimeIsLocalTimeAndLeavesTheAccessTime) {

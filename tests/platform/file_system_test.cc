@@ -225,6 +225,28 @@ TEST(NativeFileSystem, WriteFileAtomicallyKeepsAReadOnlyState) {
   EXPECT_EQ(Names(fs, dir.path()), std::vector<std::string>{"list"});
 }
 
+// A file too large to hold in memory waits in an anonymous temporary file
+// and streams from there, whole whatever its position, into its place.
+TEST(NativeFileSystem, AnAnonymousTemporaryFileStreamsIntoAnAtomicWrite) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::unique_ptr<File> temp = fs.CreateAnonymousTemp();
+  ASSERT_NE(temp, nullptr);
+  std::string content(3 << 20, '\0');  // several rounds of the copy's buffer
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 / 5);
+  ASSERT_TRUE(temp->Write(content.data(), content.size()));
+  EXPECT_EQ(temp->Size(), static_cast<std::int64_t>(content.size()));
+  const std::string path = dir.WriteFile(W("Ф.1.jpg"), "older");
+  ASSERT_TRUE(fs.WriteFileAtomicallyFrom(path, *temp));
+  EXPECT_EQ(dir.ReadFile(W("Ф.1.jpg")), content);
+  // Again, from wherever the file stands.
+  temp->Seek(12345, SEEK_SET);
+  ASSERT_TRUE(fs.WriteFileAtomicallyFrom(dir / W("Ф.2.jpg"), *temp));
+  EXPECT_EQ(dir.ReadFile(W("Ф.2.jpg")), content);
+  EXPECT_FALSE(fs.WriteFileAtomicallyFrom(JoinPath(dir / "missing", "x.jpg"), *temp));
+  EXPECT_EQ(Names(fs, dir.path()), (std::vector<std::string>{W("Ф.1.jpg"), W("Ф.2.jpg")}));
+}
+
 TEST(NativeFileSystem, LastWriteTimeRoundTripsToTheEvenSecond) {
   TempDir dir;
   FileSystem& fs = NativeFileSystem();

@@ -380,6 +380,27 @@ TEST(WindowsFileSystem, OpenAndCreateReportTheSystemsErrorNumber) {
   EXPECT_EQ(dir.ReadFile("read-only"), "x");
 }
 
+// An anonymous temporary file lies in the temporary folder under a name of
+// its own while open, shut to others, and is gone once closed.
+TEST(WindowsFileSystem, AnAnonymousTemporaryFileIsGoneOnceClosed) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  wchar_t old[MAX_PATH + 1];
+  const DWORD old_length = ::GetEnvironmentVariableW(L"TMP", old, MAX_PATH + 1);
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", Widen(dir.path()).c_str()));
+  {
+    const std::unique_ptr<File> temp = fs.CreateAnonymousTemp();
+    ASSERT_NE(temp, nullptr);
+    ASSERT_TRUE(temp->Write("bytes", 5));
+    const auto entries = fs.ListFolder(dir.path());
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(fs.OpenRead(dir / entries->front().name), nullptr);
+  }
+  EXPECT_EQ(fs.ListFolder(dir.path())->size(), 0u);
+  ::SetEnvironmentVariableW(L"TMP", old_length > 0 && old_length <= MAX_PATH ? old : nullptr);
+}
+
 TEST(WindowsFileSystem, TheSettingsFileLiesBesideTheExe) {
   const std::optional<std::string> exe = ExecutablePath();
   ASSERT_TRUE(exe.has_value());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 
 #include "run/lookahead_converter.h"
@@ -117,7 +118,7 @@ TEST(LookaheadConverter, HoldsAtMostWorkersPlusOneFiles) {
     ++taken;
   }
   EXPECT_EQ(taken, 3);
-  EXPECT_EQ(ahead.Convert(dir / "0", 75, nullptr).jpeg, "jpeg:x");
+  EXPECT_EQ(ahead.Convert(dir / "0", 75, nullptr).jpeg.ReadAll(), "jpeg:x");
   EXPECT_TRUE(ahead.CanTakeMore());
 }
 
@@ -130,7 +131,7 @@ TEST(LookaheadConverter, WaitingKeepsTheWindowResponsive) {
   ahead.Prefetch(path, 75);
   while (base.conversions() == 0) std::this_thread::yield();  // the worker has it
   int progress_calls = 0;
-  EXPECT_EQ(ahead.Convert(path, 75, [&] { ++progress_calls; }).jpeg, "jpeg:x");
+  EXPECT_EQ(ahead.Convert(path, 75, [&] { ++progress_calls; }).jpeg.ReadAll(), "jpeg:x");
   EXPECT_GE(progress_calls, 3);  // at least every 100 ms of the 300 ms wait
   EXPECT_EQ(base.conversions(), 1);
 }
@@ -143,7 +144,7 @@ TEST(LookaheadConverter, DiscardedAndUnknownFilesAreConvertedOnTheCallersThread)
   ahead.Prefetch(a, 75);
   ahead.Discard(a);
   EXPECT_FALSE(ahead.Holds(a));
-  EXPECT_EQ(ahead.Convert(a, 75, nullptr).jpeg, "jpeg:x");
+  EXPECT_EQ(ahead.Convert(a, 75, nullptr).jpeg.ReadAll(), "jpeg:x");
   EXPECT_EQ(ahead.Convert(dir.WriteFile("b", "broken"), 75, nullptr).failure,
             ConversionFailure::kBadImage);
 }
@@ -154,7 +155,7 @@ class FirstRunsOutOfMemory : public JpegConverter {
  public:
   Conversion Convert(const std::string&, int, const ProgressFn&) override {
     if (calls_++ == 0) return Conversion::Failed(ConversionFailure::kOutOfMemory);
-    return {ConversionFailure::kNone, "jpeg"};
+    return {ConversionFailure::kNone, EncodedJpeg("jpeg")};
   }
   int calls() const { return calls_; }
 
@@ -179,7 +180,7 @@ class FirstThrows : public JpegConverter {
   explicit FirstThrows(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
   Conversion Convert(const std::string&, int, const ProgressFn&) override {
     if (calls_++ == 0) thrower_();
-    return {ConversionFailure::kNone, "jpeg"};
+    return {ConversionFailure::kNone, EncodedJpeg("jpeg")};
   }
   int calls() const { return calls_; }
 
@@ -201,6 +202,42 @@ TEST(LookaheadConverter, WhatAConversionAheadThrowsIsAFailureTriedAgainOnTheCall
     EXPECT_TRUE(ahead.Convert("a", 75, nullptr).ok());
     EXPECT_EQ(base.calls(), 2);
   }
+}
+
+// A converter whose files are large: 80 MB each, which wait in temporary
+// files rather than in memory.
+class LargeFiles : public JpegConverter {
+ public:
+  Conversion Convert(const std::string&, int, const ProgressFn&) override {
+    const std::string block(1 << 20, 'j');
+    Conversion conversion;
+    for (int i = 0; i < 80; ++i)
+      conversion.jpeg.Append(NativeFileSystem(), block.data(), block.size());
+    ++done_;
+    return conversion;
+  }
+  int done() const { return done_; }
+
+ private:
+  std::atomic<int> done_ = 0;
+};
+
+// Only what is held in memory counts against the budget: three such files
+// waiting would pass it if their bytes were counted.
+TEST(LookaheadConverter, FilesWaitingInTemporaryFilesDoNotCountAgainstMemory) {
+  LargeFiles base;
+  LookaheadConverter ahead(base, 4);
+  for (const char* path : {"a", "b", "c"}) ahead.Prefetch(path, 75);
+  while (base.done() < 3) std::this_thread::yield();
+  // The last worker may be a moment late in handing its file over.
+  bool can_take_more = false;
+  for (int i = 0; i < 100 && !can_take_more; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    can_take_more = ahead.CanTakeMore();
+  }
+  EXPECT_TRUE(can_take_more);
+  const Conversion a = ahead.Convert("a", 75, nullptr);
+  EXPECT_EQ(a.jpeg.size(), 80u << 20);
 }
 
 }  // namespace

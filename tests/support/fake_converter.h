@@ -27,7 +27,7 @@ class FakeConverter : public JpegConverter {
     const std::optional<std::string> content = fs_.ReadWholeFile(path);
     if (!content) return Conversion::Failed(ConversionFailure::kCannotOpen);
     if (content->starts_with("broken")) return Conversion::Failed(ConversionFailure::kBadImage);
-    return {ConversionFailure::kNone, "jpeg:" + *content};
+    return {ConversionFailure::kNone, EncodedJpeg("jpeg:" + *content)};
   }
 
   // Makes every conversion take this long, so that conversions on other

@@ -218,6 +218,16 @@ bool FaultyFileSystem::WriteFileAtomically(const std::string& path, std::string_
   return true;
 }
 
+bool FaultyFileSystem::WriteFileAtomicallyFrom(const std::string& path, File& content) {
+  if (Fails(FsOp::kWriteFileAtomically, {path})) return false;
+  const std::shared_ptr<Room> room = RoomFor(path);
+  const std::int64_t size = content.Size();
+  if (room != nullptr && size > room->left) return false;
+  if (!inner_.WriteFileAtomicallyFrom(path, content)) return false;
+  if (room != nullptr) room->left -= size;
+  return true;
+}
+
 std::optional<std::uint32_t> FaultyFileSystem::GetLastWriteDosTime(const std::string& path) {
   if (Fails(FsOp::kGetLastWriteDosTime, {path})) return std::nullopt;
   return inner_.GetLastWriteDosTime(path);
@@ -252,7 +262,16 @@ std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path, int* o
 
 std::unique_ptr<File> FaultyFileSystem::CreateWrite(const std::string& path, int* os_error) {
   if (Fails(FsOp::kCreateWrite, {path}, os_error)) return nullptr;
-  std::unique_ptr<File> file = inner_.CreateWrite(path, os_error);
+  return WithRoom(inner_.CreateWrite(path, os_error), path);
+}
+
+std::unique_ptr<File> FaultyFileSystem::CreateAnonymousTemp(int* os_error) {
+  if (Fails(FsOp::kCreateAnonymousTemp, {""}, os_error)) return nullptr;
+  return WithRoom(inner_.CreateAnonymousTemp(os_error), "");
+}
+
+std::unique_ptr<File> FaultyFileSystem::WithRoom(std::unique_ptr<File> file,
+                                                 const std::string& path) {
   std::shared_ptr<Room> room = RoomFor(path);
   if (file == nullptr || room == nullptr) return file;
   return std::make_unique<Limited<File>>(std::move(file), std::move(room));

@@ -49,7 +49,7 @@ enum class FsOp {
   kFileSize,
   kGetFileStamp,
   kReadWholeFile,
-  kWriteFileAtomically,
+  kWriteFileAtomically,  // WriteFileAtomicallyFrom too
   kGetLastWriteDosTime,
   kSetLastWriteDosTime,
   kDiskFree,
@@ -58,6 +58,7 @@ enum class FsOp {
   kCreateWrite,
   kHoldFile,
   kLockForUpdate,
+  kCreateAnonymousTemp,
   kCount,  // the number of operations, not one of them
 };
 
@@ -109,7 +110,8 @@ class FaultyFileSystem final : public FileSystem {
   // what still fits into the file and then returns false; WriteFileAtomically
   // and CopyFile fail whole, leaving everything as it was, when their content
   // does not fit, and use no room then. Room used is not given back when a
-  // file is deleted.
+  // file is deleted. An anonymous temporary file's path is "" (the failures
+  // of CreateAnonymousTemp are chosen by that path too).
   void FailWritesAfter(std::int64_t bytes, PathMatch match = nullptr);
 
   // DiskFree reports these free byte counts in turn, the last one for every
@@ -147,6 +149,7 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<FileStamp> GetFileStamp(const std::string& path) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
   bool WriteFileAtomically(const std::string& path, std::string_view content) override;
+  bool WriteFileAtomicallyFrom(const std::string& path, File& content) override;
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override;
   bool SetLastWriteDosTime(const std::string& path, std::uint32_t dos_time) override;
   std::optional<DiskSpace> DiskFree(const std::string& path) override;
@@ -157,6 +160,7 @@ class FaultyFileSystem final : public FileSystem {
                                      int* os_error = nullptr) override;
   std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
                                             std::uint32_t wait_ms) override;
+  std::unique_ptr<File> CreateAnonymousTemp(int* os_error = nullptr) override;
 
  private:
   template <typename Interface>
@@ -178,6 +182,8 @@ class FaultyFileSystem final : public FileSystem {
   bool Fails(FsOp op, std::initializer_list<std::string_view> paths, int* os_error = nullptr);
   // The disk room that writes into `path` draw from, or null.
   std::shared_ptr<Room> RoomFor(const std::string& path);
+  // `file` drawing from the room of `path`, if it has one.
+  std::unique_ptr<File> WithRoom(std::unique_ptr<File> file, const std::string& path);
 
   FileSystem& inner_;
   // The jobs may call from worker threads (conversion ahead of the file step).
