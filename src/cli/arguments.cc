@@ -3,9 +3,10 @@
 #include "text/cp1251_codec.h"
 
 #ifdef _WIN32
+#include <windows.h>
+// The shell's declarations build on windows.h's types.
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -159,11 +159,19 @@ TEST(NativeFileSystem, StampsTellAReplacedFileFromTheOneThatWasRead) {
   ASSERT_TRUE(fs.SetLastWriteDosTime(scan, when));
   ASSERT_TRUE(fs.SetLastWriteDosTime(rescan, when));
   const std::optional<FileStamp> before = fs.GetFileStamp(scan);
+#ifdef _WIN32
+  // Windows keeps a file that is open for reading from being replaced.
+  EXPECT_FALSE(fs.ReplaceFile(rescan, scan));
+  EXPECT_EQ(open->Stamp(), before);
+  open.reset();
+#endif
   ASSERT_TRUE(fs.ReplaceFile(rescan, scan));
   const std::optional<FileStamp> after = fs.GetFileStamp(scan);
   ASSERT_TRUE(after.has_value());
   EXPECT_NE(after, before);
-  EXPECT_EQ(open->Stamp(), before);
+  if (open) {
+    EXPECT_EQ(open->Stamp(), before);
+  }
   EXPECT_FALSE(fs.GetFileStamp(dir / "missing.tif").has_value());
 }
 

@@ -435,7 +435,9 @@ TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   FILE* f = std::fopen(Cp1251ToUtf8(copy).c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   std::fseek(f, 4000, SEEK_SET);
-  std::fputc(std::fgetc(f) ^ 0x10, f);
+  const int code = std::fgetc(f);
+  std::fseek(f, 4000, SEEK_SET);  // a stream turns from reading to writing only at a seek
+  std::fputc(code ^ 0x10, f);
   std::fclose(f);
   EXPECT_FALSE(reencoder.Verify(copy));
   EXPECT_NE(reencoder.why().find("page 1"), std::string::npos) << reencoder.why();
