@@ -4,7 +4,7 @@
 # bytes, the same descript.ion lists and the same fp.log (once Windows' "\"
 # reads "/"), and the repack leaves the same TIFF bytes and times.
 #   parity_test.sh LINUX_BATCH SAMPLE_TREE_GENERATOR WINDOWS_BATCH.exe EMULATOR...
-# A few TIFF files of the corpus join the repack when SHIFRODEL_CORPUS names it.
+# The corpus's TIFF files join the repack when SHIFRODEL_CORPUS names it.
 set -uo pipefail
 linux_batch=$1
 sample_tree=$2
@@ -58,12 +58,17 @@ if [[ $linux_copy != "$windows_copy" ]]; then
   diff <(echo "$linux_copy") <(echo "$windows_copy")
 fi
 
-# The repack over the sample tree's scans and some of the corpus's.
+# The repack over the sample tree's scans and the corpus's TIFF files, save
+# those whose codec the Windows build's libtiff leaves out (LZMA, ZSTD, WebP,
+# JBIG, LERC), which only the Linux build can read.
 find "$work/linux/src" -iname '*.tif' -exec cp -p {} "$work/linux/tiff" \;
-if [[ -n ${SHIFRODEL_CORPUS:-} && -d $SHIFRODEL_CORPUS/tiff ]]; then
-  for name in tiff_strip_raw.tif tiff_adobe_deflate.tif multipage.tiff minisblack-1c-16b.tiff \
-    palette-1c-8b.tiff rgb-3c-8b.tiff tiff_tiled_planar_16bit_RGB.tiff; do
-    [[ -f $SHIFRODEL_CORPUS/tiff/$name ]] && cp -p "$SHIFRODEL_CORPUS/tiff/$name" "$work/linux/tiff"
+if [[ -n ${SHIFRODEL_CORPUS:-} && -d $SHIFRODEL_CORPUS/tiff ]] && command -v tiffdump >/dev/null; then
+  cp -rp "$SHIFRODEL_CORPUS/tiff" "$work/linux/tiff/corpus"
+  find "$work/linux/tiff/corpus" -type f -print0 | while IFS= read -r -d '' f; do
+    if tiffdump "$f" 2>/dev/null |
+      grep -qE '^Compression \(259\) SHORT \(3\) 1<(34925|50000|50001|34661|34887)>'; then
+      rm "$f"
+    fi
   done
 fi
 chmod -R u+w "$work/linux/tiff"
@@ -72,7 +77,11 @@ cp -a "$work/linux/tiff/." "$work/windows/tiff"
 (cd "$work/windows" && "${emulator[@]}" "$windows_batch" repack tiff >repack.out 2>&1)
 [[ $(tail -1 "$work/linux/repack.out") == $(tail -1 "$work/windows/repack.out" | tr -d '\r') ]] ||
   fail "repack caption: $(tail -1 "$work/linux/repack.out"), $(tail -1 "$work/windows/repack.out")"
-stamps() { (cd "$1" && for f in *; do echo "$(md5sum "$f") $(stat -c %Y "$f")"; done); }
+stamps() {
+  (cd "$1" && find . -type f -print0 | sort -z | while IFS= read -r -d '' f; do
+    echo "$(md5sum "$f") $(stat -c %Y "$f")"
+  done)
+}
 if [[ $(stamps "$work/linux/tiff") != $(stamps "$work/windows/tiff") ]]; then
   fail "the repacks differ"
   diff <(stamps "$work/linux/tiff") <(stamps "$work/windows/tiff")
