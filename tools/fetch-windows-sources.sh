@@ -25,9 +25,9 @@ installed_source_version() {
   dpkg-query -W -f='${source:Version}' "$1"
 }
 
-# deb-src entries for every deb or deb-src entry of the machine's apt sources:
-# one-line entries go to $1.list, deb822 stanzas (all their fields kept, the
-# key and the options among them) to $1.sources.
+# A deb-src entry for every deb entry of the machine's apt sources: one-line
+# entries go to $1.list, deb822 stanzas (all their fields kept, the key and
+# the options among them) to $1.sources.
 write_source_entries() {
   local out=$1 list parts
   eval "$(apt-config shell list Dir::Etc::SourceList/f parts Dir::Etc::SourceParts/d)"
@@ -37,26 +37,26 @@ write_source_entries() {
   [[ -f $list ]] && one_line+=("$list")
   for f in "$parts"*.list; do [[ -f $f ]] && one_line+=("$f"); done
   if ((${#one_line[@]})); then
-    sed -nE 's/^[[:space:]]*deb(-src)?([[:space:]])/deb-src\2/p' "${one_line[@]}" |
+    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "${one_line[@]}" |
       sort -u >>"$out.list"
   fi
   for f in "$parts"*.sources; do
     [[ -f $f ]] || continue
     awk '
       function flush() {
-        if (types ~ /(^|[[:space:]])deb(-src)?([[:space:]]|$)/ && enabled !~ /^[[:space:]]*no/) {
+        if (types ~ /(^|[[:space:]])deb([[:space:]]|$)/ && enabled !~ /^[[:space:]]*no/) {
           printf "Types: deb-src\n%s\n", fields
         }
         types = ""; enabled = ""; fields = ""; field = ""
       }
       /^#/ { next }
       /^[[:space:]]*$/ { flush(); next }
-      /^[[:space:]]/ { if (field != "Types" && field != "Enabled") fields = fields $0 "\n"; next }
+      /^[[:space:]]/ { if (field != "types" && field != "enabled") fields = fields $0 "\n"; next }
       {
-        field = substr($0, 1, index($0, ":") - 1)
+        field = tolower(substr($0, 1, index($0, ":") - 1))
         value = substr($0, index($0, ":") + 1)
-        if (field == "Types") types = value
-        else if (field == "Enabled") enabled = value
+        if (field == "types") types = value
+        else if (field == "enabled") enabled = tolower(value)
         else fields = fields $0 "\n"
       }
       END { flush() }
