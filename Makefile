@@ -1,9 +1,10 @@
 # The two commands of the README, and the pieces they are made of.
 #   make run   builds the program and starts its window over a sample tree
 #   make test  builds everything and runs every test suite
+#   make windows  the portable Windows package, build/dist/Shifrodel-4.4-win64.zip
 SHELL := /bin/bash
 
-.PHONY: run screenshot test deps build test-release test-asan test-tsan test-fuzz build-mingw test-windows clean
+.PHONY: run screenshot test deps build test-release test-asan test-tsan test-fuzz build-mingw test-windows windows clean
 
 deps:
 	@tools/install-deps.sh
@@ -41,13 +42,19 @@ test-fuzz: deps
 	cmake --build --preset fuzz
 	ctest --test-dir build/fuzz/fuzz -j 2 --output-on-failure
 
+# The Windows programs (mingw-w64). The first configuration fetches the image
+# libraries' sources and builds them in build/third_party.
 build-mingw: deps
 	cmake --preset mingw
 	cmake --build --preset mingw
 
-# The Windows build's tests under wine (its prefix lives in build/mingw/wine).
-test-windows: build-mingw
+# The Windows build's tests under wine (its prefix lives in build/mingw/wine);
+# the Linux programs are the reference the Windows ones are compared with.
+test-windows: build build-mingw
 	ctest --preset mingw
+
+windows: build-mingw
+	cpack --preset mingw
 
 clean:
 	rm -rf build

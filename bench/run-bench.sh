@@ -7,6 +7,11 @@
 #
 #   bench/run-bench.sh [BUILD_DIR]        (default build/release)
 #
+# When the Windows build is there (WINDOWS_BUILD, default build/mingw) and
+# wine64 with it, a last line times its shifrodel-batch.exe under wine on the
+# A4 300 dpi RGB page against the Linux program in the same run, and wine's
+# bare start (`--help`) for scale: a figure to watch, wine adds its own cost.
+#
 # Pages come from CORPUS (default /tmp/scan-corpus); when it is empty they
 # are made with the shared make-corpus.sh (SHARED_BENCH, default
 # ../shared/bench beside the repository). Installs nothing: a tool that is
@@ -24,6 +29,9 @@ warmup=${WARMUP:-1}
 quality=${QUALITY:-75}
 baseline=$build/bench/shifrodel-bench-baseline
 batch=$build/src/cli/shifrodel-batch
+windows_build=${WINDOWS_BUILD:-$root/build/mingw}
+windows_batch=$windows_build/src/cli/shifrodel-batch.exe
+wine64=/usr/lib/wine/wine64
 
 for tool in hyperfine python3; do
   command -v "$tool" >/dev/null || { echo "run-bench: $tool is needed" >&2; exit 1; }
@@ -86,3 +94,21 @@ PY
 done
 echo "times: median ms of $runs runs; ratio: to the baseline; RSS: peak MB (median of 3);"
 echo "coded image: the shifrodel output from its quantisation tables on against the baseline's"
+
+if [[ -f $windows_batch && -x $wine64 ]]; then
+  in=$corpus/a_a4_300_rgb8.tif
+  wine=(env WINEPREFIX="$windows_build/wine" WINEDEBUG=-all "$wine64")
+  hyperfine --style none --warmup "$warmup" --runs "$runs" --export-json "$out/wine.json" \
+    -n linux "$batch convert --quality $quality '$in' $out/linux.jpg" \
+    -n wine "${wine[*]} $windows_batch convert --quality $quality '$in' $out/wine.jpg" \
+    -n start "${wine[*]} $windows_batch --help" >/dev/null
+  same=same
+  cmp -s "$out/linux.jpg" "$out/wine.jpg" || same=DIFFERENT
+  python3 - "$out/wine.json" "$same" <<'PY'
+import json, sys
+results = {r["command"]: r["median"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
+print("windows build under wine, a_a4_300_rgb8.tif: %.1f ms, %.2fx the Linux program's %.1f ms "
+      "(wine's bare start %.1f ms); output %s" % (results["wine"], results["wine"] / results["linux"],
+      results["linux"], results["start"], sys.argv[2]))
+PY
+fi

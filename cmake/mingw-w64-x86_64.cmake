@@ -13,8 +13,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs carry their C++ runtime, so they start without DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under wine on the build machine (Debian's wine64).
+# The tests run under wine on the build machine (Debian's wine64), in a
+# prefix of the build folder's own, quietly; a crash ends the program instead
+# of waiting in wine's debugger.
 find_program(SHIFRODEL_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(SHIFRODEL_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SHIFRODEL_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+      WINEDLLOVERRIDES=winedbg.exe=d ${SHIFRODEL_WINE64})
 endif()

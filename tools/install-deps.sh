@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins xvfb xauth fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64
+  dpkg-dev nasm libz-mingw-w64-dev
   clang-14 libclang-rt-14-dev
 )
 

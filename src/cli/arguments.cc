@@ -3,9 +3,10 @@
 #include "text/cp1251_codec.h"
 
 #ifdef _WIN32
+#include <windows.h>
+// The shell's declarations build on windows.h's types.
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -57,6 +58,19 @@ bool IsTerminal(std::FILE* stream) {
 }
 
 void Print(std::FILE* stream, std::string_view cp1251) {
+#ifdef _WIN32
+  // A Windows console shows UTF-16 text whatever its code page, where UTF-8
+  // bytes would be read in the console's OEM code page.
+  if (IsTerminal(stream)) {
+    const HANDLE console = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    const std::u16string text = Cp1251ToUtf16(cp1251);
+    DWORD written = 0;
+    std::fflush(stream);
+    if (::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+      return;
+    }
+  }
+#endif
   const std::string utf8 = Cp1251ToUtf8(cp1251);
   std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }

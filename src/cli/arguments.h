@@ -17,7 +17,8 @@ namespace shifrodel::cli {
 // nullopt.
 std::optional<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv);
 
-// Writes Windows-1251 text to a console stream in the console's encoding.
+// Writes Windows-1251 text to a console stream in the console's encoding:
+// UTF-8, save a Windows console, which is written UTF-16.
 void Print(std::FILE* stream, std::string_view cp1251);
 void PrintLine(std::FILE* stream, std::string_view cp1251);
 

@@ -24,7 +24,9 @@ class PageEncoder {
   bool Run() {
     const std::uint64_t unit_bytes =
         plan_.tiled ? plan_.tile_bytes : plan_.row_bytes * plan_.rows_per_strip;
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(unit_bytes);
+    // Zeroed: the fax decoders leave the bits after a row's last pixel as
+    // they find them, and those bits are written too.
+    buffer_ = std::make_unique<std::uint8_t[]>(unit_bytes);
     page_->offsets.reserve(plan_.UnitCount());
     page_->byte_counts.reserve(plan_.UnitCount());
     const bool ok = plan_.tiled ? Tiles() : Strips();

@@ -1,6 +1,7 @@
 // The public test images: every good file converts, save the variants that
 // the layer does not read, and every file of a bad folder fails cleanly.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,22 @@ std::optional<std::string> ConvertFile(const fs::path& path, SourceFormat format
   return testing::ConvertedBytes(file, format, 80);
 }
 
+// A TIFF file whose compression this build's libtiff has no codec for: the
+// Windows build's carries JPEG and deflate, not LZMA or WebP.
+bool CodecMissing(const fs::path& path, SourceFormat format) {
+  if (format != SourceFormat::kTiff) return false;
+  const TIFFErrorHandler errors = TIFFSetErrorHandler(nullptr);
+  const TIFFErrorHandler warnings = TIFFSetWarningHandler(nullptr);
+  std::uint16_t compression = COMPRESSION_NONE;
+  if (TIFF* tiff = TIFFOpen(path.string().c_str(), "r")) {
+    TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFClose(tiff);
+  }
+  TIFFSetErrorHandler(errors);
+  TIFFSetWarningHandler(warnings);
+  return TIFFIsCODECConfigured(compression) == 0;
+}
+
 void CheckFolder(const char* name, SourceFormat format) {
   const auto folder = CorpusFolder(name);
   if (!folder) GTEST_SKIP() << "no corpus folder " << name;
@@ -52,7 +69,7 @@ void CheckFolder(const char* name, SourceFormat format) {
     if (!entry.is_regular_file()) continue;
     const std::string file = entry.path().filename().string();
     const std::optional<std::string> jpeg = ConvertFile(entry.path(), format);
-    if (kUnsupported.count(file) != 0) {
+    if (kUnsupported.count(file) != 0 || CodecMissing(entry.path(), format)) {
       EXPECT_FALSE(jpeg.has_value()) << file << " now converts: take it off the list";
       continue;
     }

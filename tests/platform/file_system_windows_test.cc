@@ -329,16 +329,17 @@ void RemoveFolderLink(const TempDir& dir, const wchar_t* link) {
   if (!::RemoveDirectoryW(wide_link.c_str())) ::DeleteFileW(wide_link.c_str());
 }
 
-// Wine creates no links through the API; its build supplies a folder with a
-// host link "link" to its folder "target", which wine reports as a reparse
-// point, and names it in SHIFRODEL_LINK_FIXTURE.
+// Wine creates no links through the API; its build puts a folder
+// "link-fixture" beside the test program, with a host link "link" to its
+// folder "target", which wine reports as a reparse point.
 TEST(WindowsFileSystem, AFolderLinkIsListedAsALinkNeverAsAFolder) {
   TempDir dir;
   FileSystem& fs = NativeFileSystem();
   std::string folder = dir.path();
-  wchar_t fixture[1024];
-  if (::GetEnvironmentVariableW(L"SHIFRODEL_LINK_FIXTURE", fixture, 1024) != 0) {
-    ASSERT_TRUE(Narrow(fixture, &folder));
+  const std::string fixture =
+      JoinPath(ExtractFileFolder(ExecutablePath().value_or("")), "link-fixture");
+  if (fs.FolderExists(fixture)) {
+    folder = fixture;
   } else {
     dir.WriteFile(JoinPath("target", "inside.jpg"), "x");
     if (!MakeFolderLink(dir, L"target", L"link")) GTEST_SKIP() << "no folder links here";

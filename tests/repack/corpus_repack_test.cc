@@ -146,6 +146,10 @@ TEST(RepackCorpus, ReplacesOnlyFilesThatKeepEverything) {
   if (root == nullptr || !fs::is_directory(fs::path(root) / "tiff")) {
     GTEST_SKIP() << "no corpus (SHIFRODEL_CORPUS)";
   }
+#ifdef _WIN32
+  GTEST_SKIP() << "libtiff's tools run through a POSIX shell; on Windows, windows.parity compares "
+                  "the corpus's repack with the Linux build's";
+#endif
   if (!HaveTools()) GTEST_SKIP() << "tiffdump, tiffcp or tiffcmp is missing (libtiff-tools)";
 
   TempDir dir;

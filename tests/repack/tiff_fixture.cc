@@ -16,9 +16,30 @@ struct TiffCloser {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
+// The file of a Windows-1251 path, opened by libtiff or the C library with
+// the system's own form of the name.
+#ifdef _WIN32
+std::wstring Wide(std::string_view cp1251) {
+  const std::u16string wide = Cp1251ToUtf16(cp1251);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+TiffHandle OpenNative(const std::string& path, const char* mode) {
+  return TiffHandle(TIFFOpenW(Wide(path).c_str(), mode));
+}
+
+FILE* OpenFile(const std::string& path, const char* mode) {
+  return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+}
+#else
 TiffHandle OpenNative(const std::string& path, const char* mode) {
   return TiffHandle(TIFFOpen(Cp1251ToUtf8(path).c_str(), mode));
 }
+
+FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(Cp1251ToUtf8(path).c_str(), mode);
+}
+#endif
 
 // A smooth page with a little sensor noise, like a scan; or pure noise.
 std::string Samples(const TestPage& page, std::size_t size) {
@@ -127,9 +148,8 @@ std::string CarriedTagListing(const std::string& path) {
   TiffHandle tiff = OpenNative(path, "r");
   if (tiff == nullptr) return "<unreadable>";
   TIFF* t = tiff.get();
-  char* text = nullptr;
-  std::size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
+  FILE* out = std::tmpfile();
+  if (out == nullptr) return "<no temporary file>";
   std::vector<toff_t> exif;
   do {
     TIFFPrintDirectory(t, out, 0);
@@ -139,9 +159,13 @@ std::string CarriedTagListing(const std::string& path) {
   for (toff_t offset : exif) {
     if (TIFFReadEXIFDirectory(t, offset) == 1) TIFFPrintDirectory(t, out, 0);
   }
+  std::string listing;
+  std::rewind(out);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+    listing.append(buffer, n);
   std::fclose(out);
-  std::istringstream lines(std::string(text, size));
-  std::free(text);
+  std::istringstream lines(listing);
   std::string kept;
   for (std::string line; std::getline(lines, line);) {
     static const char* const kEncoding[] = {"TIFF Directory at offset",
@@ -167,7 +191,7 @@ std::uint16_t CompressionOf(const std::string& path, int page) {
 }
 
 void SetEntryValue(const std::string& path, int page, std::uint16_t tag, std::uint32_t value) {
-  FILE* f = std::fopen(Cp1251ToUtf8(path).c_str(), "r+b");
+  FILE* f = OpenFile(path, "r+b");
   ASSERT_NE(f, nullptr) << path;
   const auto read_at = [f](long at, int bytes) {
     std::uint8_t b[4] = {};

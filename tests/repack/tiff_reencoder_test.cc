@@ -435,10 +435,39 @@ TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   FILE* f = std::fopen(Cp1251ToUtf8(copy).c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   std::fseek(f, 4000, SEEK_SET);
-  std::fputc(std::fgetc(f) ^ 0x10, f);
+  const int code = std::fgetc(f);
+  std::fseek(f, 4000, SEEK_SET);  // a stream turns from reading to writing only at a seek
+  std::fputc(code ^ 0x10, f);
   std::fclose(f);
   EXPECT_FALSE(reencoder.Verify(copy));
   EXPECT_NE(reencoder.why().find("page 1"), std::string::npos) << reencoder.why();
+}
+
+// The bits after a row's last pixel carry no sample, and the fax decoders
+// leave them as they find them: the copy holds zeros there, not whatever the
+// decoding buffer held, so the same file repacks to the same bytes anywhere.
+TEST(Reencoder, RowPaddingOfABilevelPageIsZero) {
+  TempDir dir;
+  TestPage page;
+  page.width = 10;  // six bits of padding in every two-byte row
+  page.bits = 1;
+  page.photometric = PHOTOMETRIC_MINISWHITE;
+  for (const std::uint16_t compression : {COMPRESSION_CCITTRLE, COMPRESSION_CCITTFAX4}) {
+    const std::string original = dir / ("fax" + std::to_string(compression) + ".tif");
+    const std::string copy = original + "_";
+    page.compression = compression;
+    WriteTestTiff(original, {page});
+    if (HasFatalFailure()) return;
+    TiffReencoder reencoder(NativeFileSystem());
+    ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+    const std::vector<std::string> pages = DecodedPages(copy);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 2u * page.length);
+    for (std::uint32_t row = 0; row < page.length; ++row) {
+      EXPECT_EQ(pages[0][2 * row + 1] & 0x3F, 0)
+          << "compression " << compression << ", row " << row;
+    }
+  }
 }
 
 TEST(Reencoder, ASourceThatCannotBeDecodedFailsTheWrite) {
