@@ -1,6 +1,7 @@
 #include "fuzz_one_image.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -25,11 +26,8 @@ void DrainRows(ImageDecoder& decoder, std::uint64_t row_samples) {
   if (done == header.height && decoder.ReadRows(out.data(), 1)) __builtin_trap();
 }
 
-}  // namespace
-
-void FuzzOneImage(const std::uint8_t* data, std::size_t size, SourceFormat format,
-                  OpenDecoderFn open) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+// The input's work; throws std::bad_alloc as the converter would see it.
+void FuzzOrThrow(std::string_view bytes, SourceFormat format, OpenDecoderFn open) {
   MemoryFile file(bytes);
   const std::unique_ptr<ImageDecoder> decoder = open(file);
   if (!decoder) return;
@@ -41,8 +39,19 @@ void FuzzOneImage(const std::uint8_t* data, std::size_t size, SourceFormat forma
   DrainRows(*decoder, row_samples);
   if (row_samples * header.height > kFuzzSampleBudget) return;
   MemoryFile again(bytes);
-  const int quality = static_cast<int>(size % 100) + 1;
+  const int quality = static_cast<int>(bytes.size() % 100) + 1;
   ConvertToJpeg(again, format, quality, [] {});
+}
+
+}  // namespace
+
+void FuzzOneImage(const std::uint8_t* data, std::size_t size, SourceFormat format,
+                  OpenDecoderFn open) {
+  try {
+    FuzzOrThrow(std::string_view(reinterpret_cast<const char*>(data), size), format, open);
+  } catch (const std::bad_alloc&) {
+    // Refused as too large: the converter reports the file, nothing broke.
+  }
 }
 
 }  // namespace shifrodel

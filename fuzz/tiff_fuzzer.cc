@@ -4,6 +4,7 @@
 #include "imaging/tiff_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  shifrodel::FuzzOneImage(data, size, shifrodel::SourceFormat::kTiff, shifrodel::OpenTiffDecoder);
+  shifrodel::FuzzOneImage(data, size, shifrodel::SourceFormat::kTiff,
+                          [](shifrodel::File& file) { return shifrodel::OpenTiffDecoder(file); });
   return 0;
 }

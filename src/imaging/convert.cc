@@ -7,6 +7,7 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/psd_decoder.h"
 #include "imaging/tiff_decoder.h"
+#include "imaging/unsupported_image.h"
 
 namespace shifrodel {
 namespace {
@@ -17,8 +18,9 @@ bool IsRgbProfile(const std::string& profile) {
   return profile.size() >= 128 && profile.compare(16, 4, "RGB ") == 0;
 }
 
-std::optional<std::string> ConvertJpeg(File& source, int quality, const ProgressFn& progress) {
-  std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source);
+std::optional<std::string> ConvertJpeg(File& source, int quality, const ProgressFn& progress,
+                                       std::string* unsupported) {
+  std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source, unsupported);
   if (!decoder) return std::nullopt;
   JpegSettings settings;
   settings.quality = quality;
@@ -34,9 +36,13 @@ std::optional<std::string> ConvertJpeg(File& source, int quality, const Progress
 
 // Any other source is written as sequential YCbCr from RGB pixels.
 std::optional<std::string> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, int quality,
-                                         const ProgressFn& progress) {
+                                         const ProgressFn& progress, std::string* unsupported) {
   if (!decoder) return std::nullopt;
   const ImageHeader& header = decoder->header();
+  if (!FitsInJpeg(header.width, header.height)) {
+    TellUnsupported(unsupported, TooLargeForJpeg(header.width, header.height));
+    return std::nullopt;
+  }
   JpegSettings settings;
   settings.quality = quality;
   const JfifDensity density = DensityForResolution(header.x_dpi, header.y_dpi);
@@ -49,16 +55,16 @@ std::optional<std::string> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, 
 }  // namespace
 
 std::optional<std::string> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         const ProgressFn& progress) {
+                                         const ProgressFn& progress, std::string* unsupported) {
   switch (format) {
     case SourceFormat::kJpeg:
-      return ConvertJpeg(source, quality, progress);
+      return ConvertJpeg(source, quality, progress, unsupported);
     case SourceFormat::kTiff:
-      return ConvertPixels(OpenTiffDecoder(source), quality, progress);
+      return ConvertPixels(OpenTiffDecoder(source, unsupported), quality, progress, unsupported);
     case SourceFormat::kBmp:
-      return ConvertPixels(OpenBmpDecoder(source), quality, progress);
+      return ConvertPixels(OpenBmpDecoder(source), quality, progress, unsupported);
     case SourceFormat::kPsd:
-      return ConvertPixels(OpenPsdDecoder(source), quality, progress);
+      return ConvertPixels(OpenPsdDecoder(source), quality, progress, unsupported);
   }
   return std::nullopt;
 }

@@ -5,16 +5,19 @@
 #define SHIFRODEL_IMAGING_TIFF_DECODER_H_
 
 #include <memory>
+#include <string>
 
 #include "imaging/image_decoder.h"
 #include "platform/file_system.h"
 
 namespace shifrodel {
 
-// nullptr when the file is not a TIFF file, its first image is damaged,
-// of a kind that libtiff cannot read as RGBA (floating-point or 32-bit
-// samples, 12-bit samples), or larger than a JPEG file can hold.
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file);
+// nullptr when the file is not a TIFF file, its first image is damaged, or
+// it is a sound image that neither road reads (complex samples, an unknown
+// colour model...) or that is larger than a JPEG file can hold: for those
+// `unsupported`, when given, receives what kind it is. Throws
+// std::bad_alloc for an image too large for the memory at hand.
+std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, std::string* unsupported = nullptr);
 
 }  // namespace shifrodel
 

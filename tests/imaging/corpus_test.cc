@@ -1,34 +1,48 @@
 // The public test images: every good file converts, save the variants that
-// the layer does not read, and every file of a bad folder fails cleanly.
+// the layer does not read, which fail as such, and every file of a bad
+// folder fails cleanly as a damaged one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <map>
 
 #include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 #include "platform/file_system.h"
 #include "text/cp1251_codec.h"
+#include "text/cp1251_literal.h"
 
 namespace shifrodel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Files that fail by design, and why.
-const std::set<std::string> kUnsupported = {
-    "10ct_32bit_128.tiff",                 // 32-bit floating-point samples
-    "test_float64_predictor2_be_lzw.tif",  // 64-bit floating-point samples
-    "16_bit_binary_pgm.tiff",              // 32-bit integer samples
-    "hopper_unknown_pixel_mode.tif",       // 32-bit integer samples
-    "12bit.cropped.tif",                   // 12-bit samples
-    "testfax3_bug54_1dnoEOL.tif",          // 1-D fax strips without EOL codes: libtiff 4.5 stops
-    "jpeg_lossless_sel1.jpg",              // lossless JPEG
-    "monkey12.jpg",                        // 12-bit JPEG
-    "mjpeg.jpg",                           // damaged entropy data (extraneous bytes before RST1)
-};
+// Files that fail by design: the kind of image that the layer does not
+// convert, or "damaged" for data that the decoder finds damaged.
+std::map<std::string, std::string> Refused() {
+  return {
+      {"10ct_32bit_128.tiff",
+       "TIFF такого вида не читается: цвета не названы, 1 x 32 бит, с плавающей точкой"_cp1251},
+      {"test_float64_predictor2_be_lzw.tif",
+       "TIFF такого вида не читается: оттенки серого, 1 x 64 бит, с плавающей точкой"_cp1251},
+      {"16_bit_binary_pgm.tiff",
+       "TIFF такого вида не читается: оттенки серого, 1 x 32 бит, целые со знаком"_cp1251},
+      {"hopper_unknown_pixel_mode.tif",
+       "TIFF такого вида не читается: RGB, 3 x 32 бит, целые"_cp1251},
+      {"12bit.cropped.tif",
+       "TIFF такого вида не читается: оттенки серого, 1 x 12 бит, целые"_cp1251},
+      {"testfax3_bug54_1dnoEOL.tif", "damaged"},  // 1-D fax strips without EOL codes:
+                                                  // libtiff 4.5 stops
+      {"jpeg_lossless_sel1.jpg", "JPEG без потерь"_cp1251},
+      {"monkey12.jpg", "JPEG с точностью 12 бит"_cp1251},
+      {"mjpeg.jpg", "damaged"},  // extraneous bytes before RST1
+      // Of the bad files: its damage lies in lossless data that libjpeg
+      // does not read.
+      {"invalid-prediction-shift.jpg", "JPEG без потерь"_cp1251},
+  };
+}
 
 std::optional<fs::path> CorpusFolder(const char* name) {
   const char* root = std::getenv("SHIFRODEL_CORPUS");
@@ -36,27 +50,37 @@ std::optional<fs::path> CorpusFolder(const char* name) {
   return fs::path(root) / name;
 }
 
-std::optional<std::string> ConvertFile(const fs::path& path, SourceFormat format) {
+std::optional<std::string> ConvertFile(const fs::path& path, SourceFormat format,
+                                       std::string* unsupported = nullptr) {
   std::string cp1251;
   if (!Utf8ToCp1251(path.string(), &cp1251)) return std::nullopt;
   const std::optional<std::string> bytes = NativeFileSystem().ReadWholeFile(cp1251);
   if (!bytes) return std::nullopt;
   MemoryFile file(*bytes);
-  return ConvertToJpeg(file, format, 80, nullptr);
+  return ConvertToJpeg(file, format, 80, nullptr, unsupported);
+}
+
+// "damaged", or what kind of image the layer does not convert; empty for
+// a file that converts.
+std::string Refusal(const fs::path& path, SourceFormat format) {
+  std::string unsupported;
+  if (ConvertFile(path, format, &unsupported)) return {};
+  return unsupported.empty() ? "damaged" : unsupported;
 }
 
 void CheckFolder(const char* name, SourceFormat format) {
   const auto folder = CorpusFolder(name);
   if (!folder) GTEST_SKIP() << "no corpus folder " << name;
+  const std::map<std::string, std::string> refused = Refused();
   int good = 0;
   for (const auto& entry : fs::directory_iterator(*folder)) {
     if (!entry.is_regular_file()) continue;
     const std::string file = entry.path().filename().string();
-    const std::optional<std::string> jpeg = ConvertFile(entry.path(), format);
-    if (kUnsupported.count(file) != 0) {
-      EXPECT_FALSE(jpeg.has_value()) << file << " now converts: take it off the list";
+    if (const auto it = refused.find(file); it != refused.end()) {
+      EXPECT_EQ(Refusal(entry.path(), format), it->second) << file;
       continue;
     }
+    const std::optional<std::string> jpeg = ConvertFile(entry.path(), format);
     ASSERT_TRUE(jpeg.has_value()) << file;
     EXPECT_NE(testing::ReadJpegFrame(*jpeg).sof_marker, 0) << file;
     ++good;
@@ -65,9 +89,10 @@ void CheckFolder(const char* name, SourceFormat format) {
   const fs::path bad = *folder / "bad";
   if (!fs::is_directory(bad)) return;
   for (const auto& entry : fs::directory_iterator(bad)) {
-    if (entry.is_regular_file()) {
-      EXPECT_FALSE(ConvertFile(entry.path(), format).has_value()) << entry.path().filename();
-    }
+    if (!entry.is_regular_file()) continue;
+    const std::string file = entry.path().filename().string();
+    const auto it = refused.find(file);
+    EXPECT_EQ(Refusal(entry.path(), format), it != refused.end() ? it->second : "damaged") << file;
   }
 }
 
