@@ -2,14 +2,18 @@
 // the layer does not read, which fail as such, and every file of a bad
 // folder fails cleanly as a damaged one.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "imaging/convert.h"
+#include "imaging/corpus_files.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
+#include "imaging/tiff_decoder.h"
 #include "platform/file_system.h"
 #include "text/cp1251_codec.h"
 #include "text/cp1251_literal.h"
@@ -23,16 +27,6 @@ namespace fs = std::filesystem;
 // convert, or "damaged" for data that the decoder finds damaged.
 std::map<std::string, std::string> Refused() {
   return {
-      {"10ct_32bit_128.tiff",
-       "TIFF такого вида не читается: цвета не названы, 1 x 32 бит, с плавающей точкой"_cp1251},
-      {"test_float64_predictor2_be_lzw.tif",
-       "TIFF такого вида не читается: оттенки серого, 1 x 64 бит, с плавающей точкой"_cp1251},
-      {"16_bit_binary_pgm.tiff",
-       "TIFF такого вида не читается: оттенки серого, 1 x 32 бит, целые со знаком"_cp1251},
-      {"hopper_unknown_pixel_mode.tif",
-       "TIFF такого вида не читается: RGB, 3 x 32 бит, целые"_cp1251},
-      {"12bit.cropped.tif",
-       "TIFF такого вида не читается: оттенки серого, 1 x 12 бит, целые"_cp1251},
       {"testfax3_bug54_1dnoEOL.tif", "damaged"},  // 1-D fax strips without EOL codes:
                                                   // libtiff 4.5 stops
       {"jpeg_lossless_sel1.jpg", "JPEG без потерь"_cp1251},
@@ -118,6 +112,65 @@ TEST(CorpusTest, TiffOrientationsLookAlike) {
     }
     EXPECT_LT(difference / image.pixels.size(), 4.0) << orientation;
   }
+}
+
+// The samples of the first image as libtiff reads them, one row after the
+// other, each of type T.
+template <typename T>
+std::vector<T> RawSamples(const fs::path& path) {
+  TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
+  if (tiff == nullptr) return {};
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t samples = 1;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  std::vector<T> values(std::size_t{width} * height * samples);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    TIFFReadScanline(tiff, values.data() + std::size_t{y} * width * samples, y, 0);
+  }
+  TIFFClose(tiff);
+  return values;
+}
+
+std::string DecodeTiff(const fs::path& path) {
+  const auto image =
+      testing::DecodeFile([](File& file) { return OpenTiffDecoder(file); }, path.string());
+  return image ? image->pixels : std::string();
+}
+
+// Every grey value three times, as the decoder gives grey.
+std::string GreyAsRgb(const std::vector<int>& grey) {
+  std::string rgb;
+  for (const int g : grey) rgb.append(3, static_cast<char>(g));
+  return rgb;
+}
+
+// Pages of deep or floating-point samples come out as their own samples
+// say: the 12-bit page as its copy in 16-bit samples holding the same
+// values, the 32-bit RGB page as the 8-bit page it was made from, and
+// floating-point grey over 0 to 1.
+TEST(CorpusTest, DeepAndFloatingPointTiffsShowTheirSamples) {
+  const auto folder = CorpusFolder("tiff");
+  if (!folder || !fs::exists(*folder / "12bit.cropped.tif")) GTEST_SKIP() << "no corpus";
+
+  std::vector<int> twelve;
+  for (const std::uint16_t v : RawSamples<std::uint16_t>(*folder / "12in16bit.tif")) {
+    twelve.push_back((v * 255 + 2047) / 4095);
+  }
+  ASSERT_EQ(twelve.size(), 100u * 100u);
+  EXPECT_EQ(DecodeTiff(*folder / "12bit.cropped.tif"), GreyAsRgb(twelve));
+
+  const std::string hopper = DecodeTiff(*folder / "hopper.tif");
+  ASSERT_FALSE(hopper.empty());
+  EXPECT_EQ(DecodeTiff(*folder / "hopper_unknown_pixel_mode.tif"), hopper);
+
+  std::vector<int> unit;
+  for (const float v : RawSamples<float>(*folder / "10ct_32bit_128.tiff")) {
+    unit.push_back(v <= 0 ? 0 : v >= 1 ? 255 : static_cast<int>(v * 255 + 0.5));
+  }
+  ASSERT_EQ(unit.size(), 128u * 128u);
+  EXPECT_EQ(DecodeTiff(*folder / "10ct_32bit_128.tiff"), GreyAsRgb(unit));
 }
 
 }  // namespace
