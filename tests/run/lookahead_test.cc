@@ -151,7 +151,7 @@ class FirstRunsOutOfMemory : public JpegConverter {
  public:
   Conversion Convert(const std::string&, int, const ProgressFn&) override {
     if (calls_++ == 0) return Conversion::Failed(ConversionFailure::kOutOfMemory);
-    return {ConversionFailure::kNone, "jpeg"};
+    return Conversion::Converted("jpeg");
   }
   int calls() const { return calls_; }
 
