@@ -43,7 +43,7 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
   std::optional<LookaheadConverter> ahead;
   JpegConverter& own = image.converter();
   if (workers > 1) {
-    ahead.emplace(own, workers);
+    ahead.emplace(job.fs, own, workers);
     image.set_converter(*ahead);
   }
   SourceWalk walk(job, options.SourceFolder);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "run/lookahead_converter.h"
@@ -107,7 +108,7 @@ TEST(LookaheadConverter, HoldsAtMostWorkersPlusOneFiles) {
   TempDir dir;
   FakeConverter base(NativeFileSystem());
   base.set_delay_ms(20);
-  LookaheadConverter ahead(base, 2);
+  LookaheadConverter ahead(NativeFileSystem(), base, 2);
   int taken = 0;
   for (int i = 0; i < 10 && ahead.CanTakeMore(); ++i) {
     ahead.Prefetch(dir.WriteFile(std::to_string(i), "x"), 75);
@@ -122,7 +123,7 @@ TEST(LookaheadConverter, WaitingKeepsTheWindowResponsive) {
   TempDir dir;
   FakeConverter base(NativeFileSystem());
   base.set_delay_ms(300);
-  LookaheadConverter ahead(base, 1);
+  LookaheadConverter ahead(NativeFileSystem(), base, 1);
   const std::string path = dir.WriteFile("a", "x");
   ahead.Prefetch(path, 75);
   while (base.conversions() == 0) std::this_thread::yield();  // the worker has it
@@ -135,7 +136,7 @@ TEST(LookaheadConverter, WaitingKeepsTheWindowResponsive) {
 TEST(LookaheadConverter, DiscardedAndUnknownFilesAreConvertedOnTheCallersThread) {
   TempDir dir;
   FakeConverter base(NativeFileSystem());
-  LookaheadConverter ahead(base, 2);
+  LookaheadConverter ahead(NativeFileSystem(), base, 2);
   const std::string a = dir.WriteFile("a", "x");
   ahead.Prefetch(a, 75);
   ahead.Discard(a);
@@ -143,6 +144,93 @@ TEST(LookaheadConverter, DiscardedAndUnknownFilesAreConvertedOnTheCallersThread)
   EXPECT_EQ(ahead.Convert(a, 75, nullptr).jpeg, "jpeg:x");
   EXPECT_EQ(ahead.Convert(dir.WriteFile("b", "broken"), 75, nullptr).failure,
             ConversionFailure::kBadImage);
+}
+
+// Waits until `count` conversions have ended, for five seconds at most.
+void AwaitConversions(const FakeConverter& converter, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (converter.finished() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  ASSERT_GE(converter.finished(), count);
+}
+
+// What was converted ahead stands for the file only while it is the file
+// that was read: replaced before its turn, damaged by good or good by
+// damaged, it is converted again from what it is now.
+TEST(LookaheadConverter, AResultConvertedAheadStandsOnlyForTheFileThatWasRead) {
+  const struct {
+    const char* read;
+    const char* now;  // nullptr: left as it was
+    ConversionFailure failure;
+    const char* jpeg;
+    int conversions;
+  } kCases[] = {
+      {"broken scan", "rescan", ConversionFailure::kNone, "jpeg:rescan", 2},
+      {"scan", "broken rescan", ConversionFailure::kBadImage, "", 2},
+      {"broken scan", nullptr, ConversionFailure::kBadImage, "", 1},
+      {"scan", nullptr, ConversionFailure::kNone, "jpeg:scan", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.read);
+    TempDir dir;
+    FakeConverter base(NativeFileSystem());
+    LookaheadConverter ahead(NativeFileSystem(), base, 1);
+    const std::string path = dir.WriteFile("scan.tif", c.read);
+    ahead.Prefetch(path, 75);
+    AwaitConversions(base, 1);
+    if (c.now != nullptr) Rescan(NativeFileSystem(), path, c.now);
+    const Conversion conversion = ahead.Convert(path, 75, nullptr);
+    EXPECT_EQ(conversion.failure, c.failure);
+    EXPECT_EQ(conversion.jpeg, c.jpeg);
+    EXPECT_EQ(conversion.stamp, NativeFileSystem().GetFileStamp(path));
+    EXPECT_EQ(base.conversions(), c.conversions);
+  }
+}
+
+class ReplacedBeforeItsTurn : public CopyRunTest {
+ protected:
+  // Runs over "ф 1.tif" and "ф 2.tif", both read as `read`, on two workers.
+  // The file that the walk gives second, converted ahead while the file
+  // step works on the first, is replaced by `rescan` before its turn; its
+  // number is returned.
+  char RunWithSecondReplaced(std::string_view read, std::string_view rescan) {
+    const std::string paths[] = {Source("ф 1.tif", read), Source("ф 2.tif", read)};
+    char second = 0;
+    window_.OnPump([&] {
+      if (window_.pump_count() != 2) return;
+      // The caption names the file that the step has just done.
+      second = window_.Status().find('1') != std::string::npos ? '2' : '1';
+      AwaitConversions(converter_, 2);
+      Rescan(fs_, paths[second - '1'], rescan);
+    });
+    RunCopy(job_, image_, options_, 2);
+    window_.OnPump(nullptr);
+    return second;
+  }
+  std::string SourceOf(char n) { return Path((std::string("src\\ф ") + n + ".tif").c_str()); }
+  std::string DestinationOf(char n) {
+    return Path((std::string("dst\\Ф.    ") + n + "\\Ф." + n + ".jpg").c_str());
+  }
+};
+
+TEST_F(ReplacedBeforeItsTurn, ADamagedScanReplacedByAGoodOneIsConvertedWithoutAQuestion) {
+  window_.Answer({TAnswer::kNo});  // about the first, which stays damaged
+  const char second = RunWithSecondReplaced("broken scan", "rescan");
+  ASSERT_EQ(window_.questions().size(), 1u);
+  EXPECT_EQ(window_.questions()[0].text.find(SourceOf(second)), std::string::npos);
+  EXPECT_EQ(fs_.ReadWholeFile(DestinationOf(second)), "jpeg:rescan");
+  EXPECT_EQ(state_.ProblemCount, 1);
+}
+
+TEST_F(ReplacedBeforeItsTurn, AGoodScanReplacedByADamagedOneIsAskedAboutAsItIsNow) {
+  window_.Answer({TAnswer::kYes});
+  const char second = RunWithSecondReplaced("scan", "broken rescan");
+  ASSERT_EQ(window_.questions().size(), 1u);
+  EXPECT_NE(window_.questions()[0].text.find(SourceOf(second)), std::string::npos);
+  EXPECT_FALSE(fs_.FileExists(SourceOf(second)));       // the damaged file the user judged
+  EXPECT_FALSE(fs_.FileExists(DestinationOf(second)));  // nothing from bytes it no longer has
+  EXPECT_EQ(ProblemLog(), SourceOf(second) + "\t" + DestinationOf(second) + "\r\n");
 }
 
 // A converter whose first conversion runs out of memory, as one among
@@ -161,7 +249,7 @@ class FirstRunsOutOfMemory : public JpegConverter {
 
 TEST(LookaheadConverter, AFailureAheadIsTriedAgainWhenTheFilesTurnComes) {
   FirstRunsOutOfMemory base;
-  LookaheadConverter ahead(base, 1);
+  LookaheadConverter ahead(NativeFileSystem(), base, 1);
   ahead.Prefetch("a", 75);
   while (base.calls() == 0) std::this_thread::yield();  // the worker has it
   const Conversion conversion = ahead.Convert("a", 75, nullptr);

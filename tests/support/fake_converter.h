@@ -35,6 +35,7 @@ class FakeConverter : public JpegConverter {
       result = Conversion::Unsupported(content->substr(0, content->find('\n')));
     }
     result.stamp = stamp;
+    ++finished_;
     return result;
   }
 
@@ -43,11 +44,14 @@ class FakeConverter : public JpegConverter {
   void set_delay_ms(int ms) { delay_ms_ = ms; }
 
   int conversions() const { return conversions_; }
+  // Conversions that have ended, on whichever thread.
+  int finished() const { return finished_; }
   int last_quality() const { return last_quality_; }
 
  private:
   FileSystem& fs_;
   std::atomic<int> conversions_ = 0;
+  std::atomic<int> finished_ = 0;
   std::atomic<int> last_quality_ = 0;
   int delay_ms_ = 0;
 };
