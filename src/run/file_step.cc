@@ -1,6 +1,8 @@
 #include "run/file_step.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "cipher/target_path.h"
 #include "descr/description_list.h"
@@ -41,24 +43,40 @@ void ShowProgress(JobContext& job, const std::string& source) {
   job.window.SetTaskTitle(std::string(ExtractFileName(source)));
 }
 
+// Asks whether to delete a source judged damaged. True when the step is
+// done with it; false when the file was replaced while the question stood
+// (the user may take a while, and a rescan may come meanwhile): it is not
+// deleted but converted anew, and a damaged version asked about anew.
+bool AskAboutDamagedSource(JobContext& job, const ImageLayer& image, const std::string& source) {
+  const TAnswer answer =
+      job.window.Ask("Невозможно прочитать файл. Возможно, файл повреждён:\r"_cp1251 + source +
+                         "\r\rУдалить файл?"_cp1251,
+                     TQuestionButtons::kYesNoCancel);
+  if (answer == TAnswer::kCancel) job.state.StopRequested = true;
+  if (answer != TAnswer::kYes) return true;
+  const std::optional<FileStamp> now = job.fs.GetFileStamp(source);
+  if (image.LoadStamp().has_value() && now == image.LoadStamp()) {
+    job.fs.DeleteFile(source);
+    return true;
+  }
+  // Gone, or a stamp that cannot be told: nothing to delete or judge anew.
+  return !now.has_value() || !image.LoadStamp().has_value();
+}
+
 // Converts the source into the destination; false when it could not be
 // opened or converted, or the file not written: the destination then holds
 // what it held (saves are atomic), and the file is a problem of the run. A
 // damaged source the user was asked about is not such a failure.
 bool Convert(JobContext& job, ImageLayer& image, const std::string& source,
              const std::string& destination) {
-  image.LoadImageFile(source);
-  if (image.IoFailed()) {
-    // Only a damaged image is offered for deletion: a file that could not be
-    // opened, or did not fit in memory, may be a good scan.
+  for (;;) {
+    image.LoadImageFile(source);
+    if (!image.IoFailed()) break;
+    // Only a damaged image is offered for deletion: a file that could not
+    // be opened, did not fit in memory, or is of a kind not converted here
+    // may be a good scan.
     if (image.LoadFailure() != ConversionFailure::kBadImage) return false;
-    const TAnswer answer =
-        job.window.Ask("Невозможно прочитать файл. Возможно, файл повреждён:\r"_cp1251 + source +
-                           "\r\rУдалить файл?"_cp1251,
-                       TQuestionButtons::kYesNoCancel);
-    if (answer == TAnswer::kYes) job.fs.DeleteFile(source);
-    if (answer == TAnswer::kCancel) job.state.StopRequested = true;
-    return true;
+    if (AskAboutDamagedSource(job, image, source)) return true;
   }
   for (;;) {
     image.SaveJpegFile(destination);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "run/copy_run_fixture.h"
 
 namespace shifrodel::testing {
@@ -178,6 +180,43 @@ TEST_F(FileStepTest, SourceThatCannotBeOpenedIsAProblemNeverOfferedForDeletion) 
   EXPECT_EQ(Read(kDest), "older version");
   EXPECT_EQ(DescriptionList(), "old record");
   EXPECT_EQ(ProblemLog(), source + "\t" + Path(kDest) + "\r\n");
+}
+
+// The delete question may stand a while, and a rescan may take the damaged
+// file's place meanwhile: Yes deletes only the file that was judged. A
+// rescan is converted instead, and asked about again if it is damaged too.
+TEST_F(FileStepTest, YesDeletesOnlyTheFileThatWasJudgedDamaged) {
+  const struct {
+    const char* rescan;
+    std::size_t questions;
+    bool source_kept;
+    const char* dest;  // nullptr: none
+  } kCases[] = {
+      {"rescan", 1, true, "jpeg:rescan"},
+      {"broken rescan", 2, false, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rescan);
+    window_ = ScriptedWindow();
+    fs_.DeleteFile(Path(kDest));
+    const std::string source = Source("ф 1 оп 2 д 3 л 4.tif", "broken scan");
+    bool rescanned = false;
+    window_.OnAsk([&] {
+      if (!std::exchange(rescanned, true)) Rescan(fs_, source, c.rescan);
+    });
+    window_.Answer({TAnswer::kYes, TAnswer::kYes});
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    EXPECT_EQ(window_.questions().size(), c.questions);
+    EXPECT_EQ(fs_.FileExists(source), c.source_kept);
+    if (c.dest != nullptr) {
+      EXPECT_EQ(Read(kDest), c.dest);
+      EXPECT_EQ(DescriptionList(), LineFor(source));
+      EXPECT_FALSE(fs_.FileExists("fp.log"));
+    } else {
+      EXPECT_FALSE(Exists(kDest));
+      EXPECT_EQ(ProblemLog(), source + "\t" + Path(kDest) + "\r\n");
+    }
+  }
 }
 
 TEST_F(FileStepTest, FailedSaveAsksAndRetries) {

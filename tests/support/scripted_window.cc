@@ -48,6 +48,7 @@ void ScriptedWindow::SetFreeSpaceText(const std::string& text) {
 }
 
 TAnswer ScriptedWindow::Ask(const std::string& text, TQuestionButtons buttons) {
+  if (on_ask_) on_ask_();
   TAnswer answer = TAnswer::kCancel;
   if (answers_.empty()) {
     ++unexpected_questions_;

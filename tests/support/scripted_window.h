@@ -26,6 +26,9 @@ class ScriptedWindow : public WindowServices {
   void Answer(std::initializer_list<TAnswer> answers) { answers_.insert(answers_.end(), answers); }
   // Runs at every PumpMessages, e.g. to press Stop or change an option.
   void OnPump(std::function<void()> action) { on_pump_ = std::move(action); }
+  // Runs at every question before it is answered, e.g. to change a file
+  // while the question stands.
+  void OnAsk(std::function<void()> action) { on_ask_ = std::move(action); }
 
   void SetStatus(const std::string& text) override;
   std::string Status() const override { return status_; }
@@ -61,6 +64,7 @@ class ScriptedWindow : public WindowServices {
  private:
   std::deque<TAnswer> answers_;
   std::function<void()> on_pump_;
+  std::function<void()> on_ask_;
   std::vector<Question> questions_;
   int unexpected_questions_ = 0;
   std::string status_;
