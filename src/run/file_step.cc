@@ -43,6 +43,22 @@ void ShowProgress(JobContext& job, const std::string& source) {
   job.window.SetTaskTitle(std::string(ExtractFileName(source)));
 }
 
+// Why a source that is not damaged could not be converted.
+std::string WhyNotConverted(const ImageLayer& image) {
+  switch (image.LoadFailure()) {
+    case ConversionFailure::kUnsupported:
+      return image.LoadFailureReason();
+    case ConversionFailure::kCannotOpen:
+      return "файл не открывается"_cp1251;
+    case ConversionFailure::kOutOfMemory:
+      return "не хватило памяти"_cp1251;
+    case ConversionFailure::kNone:
+    case ConversionFailure::kBadImage:
+      break;
+  }
+  return {};
+}
+
 // Asks whether to delete a source judged damaged. True when the step is
 // done with it; false when the file was replaced while the question stood
 // (the user may take a while, and a rescan may come meanwhile): it is not
@@ -74,8 +90,12 @@ bool Convert(JobContext& job, ImageLayer& image, const std::string& source,
     if (!image.IoFailed()) break;
     // Only a damaged image is offered for deletion: a file that could not
     // be opened, did not fit in memory, or is of a kind not converted here
-    // may be a good scan.
-    if (image.LoadFailure() != ConversionFailure::kBadImage) return false;
+    // may be a good scan. The user is told why it was passed over.
+    if (image.LoadFailure() != ConversionFailure::kBadImage) {
+      job.window.NoteProblem("Файл не преобразован ("_cp1251 + WhyNotConverted(image) +
+                             "):\r"_cp1251 + source);
+      return false;
+    }
     if (AskAboutDamagedSource(job, image, source)) return true;
   }
   for (;;) {

@@ -219,6 +219,35 @@ TEST_F(FileStepTest, YesDeletesOnlyTheFileThatWasJudgedDamaged) {
   }
 }
 
+// Files that may be good scans are not offered for deletion: one that could
+// not be opened, or a sound image of a kind the layer does not convert (too
+// large for a JPEG file, a 12-bit JPEG...). The user is told why, and the
+// file is one problem of the run.
+TEST_F(FileStepTest, FilesNotConvertedForOtherReasonsThanDamageAreToldAndLogged) {
+  const struct {
+    const char* content;
+    bool cannot_open;
+    const char* note;
+  } kCases[] = {
+      {"unsupported kind\nof image", false, "Файл не преобразован (unsupported kind):\r"},
+      {"scan", true, "Файл не преобразован (файл не открывается):\r"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.content);
+    window_ = ScriptedWindow();
+    const std::string source = Source("ф 1 оп 2 д 3 л 4.tif", c.content);
+    if (c.cannot_open) fs_.Fail(FsOp::kReadWholeFile, source);
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    fs_.Clear();
+    fs_.ScriptDiskFree({std::uint64_t{1} << 32});
+    EXPECT_TRUE(window_.questions().empty());
+    EXPECT_TRUE(fs_.FileExists(source));
+    EXPECT_EQ(window_.notes(), std::vector<std::string>{W(c.note) + source});
+    EXPECT_EQ(ProblemLog(), source + "\t" + Path(kDest) + "\r\n");
+    EXPECT_EQ(window_.Status(), W("Готово. Проблем 1"));
+  }
+}
+
 TEST_F(FileStepTest, FailedSaveAsksAndRetries) {
   Source("ф 1 оп 2 д 3 л 4.tif");
   fs_.Fail(FsOp::kWriteFileAtomically, Path(kDest)).Times(2);

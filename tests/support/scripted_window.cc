@@ -94,6 +94,11 @@ void ScriptedWindow::ShowError(const std::string& text) {
   log_.push_back("error: " + text);
 }
 
+void ScriptedWindow::NoteProblem(const std::string& text) {
+  notes_.push_back(text);
+  log_.push_back("note: " + text);
+}
+
 void ScriptedWindow::Close() {
   closed_ = true;
   log_.push_back("close");

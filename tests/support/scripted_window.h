@@ -41,6 +41,7 @@ class ScriptedWindow : public WindowServices {
   void MarkField(TFolderField field) override;
   void SetQualityText(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  void NoteProblem(const std::string& text) override;
   void Close() override;
 
   const std::vector<Question>& questions() const { return questions_; }
@@ -53,6 +54,7 @@ class ScriptedWindow : public WindowServices {
   const std::vector<TFolderField>& marked_fields() const { return marked_fields_; }
   const std::string& quality_text() const { return quality_text_; }
   const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<std::string>& notes() const { return notes_; }
   bool busy_pointer() const { return busy_pointer_; }
   int pump_count() const { return pump_count_; }
   bool closed() const { return closed_; }
@@ -75,6 +77,7 @@ class ScriptedWindow : public WindowServices {
   std::vector<TFolderField> marked_fields_;
   std::string quality_text_;
   std::vector<std::string> errors_;
+  std::vector<std::string> notes_;
   bool busy_pointer_ = false;
   int pump_count_ = 0;
   bool closed_ = false;
