@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::size_t kMaxCaption = 1024;
 
+// How often a damaged source that changed while it was read is read again
+// before the user is asked about it.
+constexpr int kMaxRereads = 3;
+
 std::string LowerTypeOf(std::string_view path) {
   std::string_view ext = ExtractFileExt(path);
   if (!ext.empty()) ext.remove_prefix(1);
@@ -59,10 +63,20 @@ std::string WhyNotConverted(const ImageLayer& image) {
   return {};
 }
 
+// Whether the file at a path is the one that the last load read.
+enum class TSameFile { kSame, kChanged, kUnknown };
+
+TSameFile CompareWithLoaded(JobContext& job, const ImageLayer& image, const std::string& source) {
+  const std::optional<FileStamp> now = job.fs.GetFileStamp(source);
+  if (!now.has_value() || !image.LoadStamp().has_value()) return TSameFile::kUnknown;
+  return *now == *image.LoadStamp() ? TSameFile::kSame : TSameFile::kChanged;
+}
+
 // Asks whether to delete a source judged damaged. True when the step is
 // done with it; false when the file was replaced while the question stood
 // (the user may take a while, and a rescan may come meanwhile): it is not
-// deleted but converted anew, and a damaged version asked about anew.
+// deleted but converted anew, and a damaged version asked about anew. A
+// file gone, or one whose stamp cannot be read, is left as it is.
 bool AskAboutDamagedSource(JobContext& job, const ImageLayer& image, const std::string& source) {
   const TAnswer answer =
       job.window.Ask("Невозможно прочитать файл. Возможно, файл повреждён:\r"_cp1251 + source +
@@ -70,13 +84,16 @@ bool AskAboutDamagedSource(JobContext& job, const ImageLayer& image, const std::
                      TQuestionButtons::kYesNoCancel);
   if (answer == TAnswer::kCancel) job.state.StopRequested = true;
   if (answer != TAnswer::kYes) return true;
-  const std::optional<FileStamp> now = job.fs.GetFileStamp(source);
-  if (image.LoadStamp().has_value() && now == image.LoadStamp()) {
-    job.fs.DeleteFile(source);
-    return true;
+  switch (CompareWithLoaded(job, image, source)) {
+    case TSameFile::kSame:
+      job.fs.DeleteFile(source);
+      return true;
+    case TSameFile::kChanged:
+      return false;
+    case TSameFile::kUnknown:
+      break;
   }
-  // Gone, or a stamp that cannot be told: nothing to delete or judge anew.
-  return !now.has_value() || !image.LoadStamp().has_value();
+  return true;
 }
 
 // Converts the source into the destination; false when it could not be
@@ -85,6 +102,7 @@ bool AskAboutDamagedSource(JobContext& job, const ImageLayer& image, const std::
 // damaged source the user was asked about is not such a failure.
 bool Convert(JobContext& job, ImageLayer& image, const std::string& source,
              const std::string& destination) {
+  int rereads = 0;
   for (;;) {
     image.LoadImageFile(source);
     if (!image.IoFailed()) break;
@@ -95,6 +113,12 @@ bool Convert(JobContext& job, ImageLayer& image, const std::string& source,
       job.window.NoteProblem("Файл не преобразован ("_cp1251 + WhyNotConverted(image) +
                              "):\r"_cp1251 + source);
       return false;
+    }
+    // The question concerns the file as it is now: one that changed while
+    // it was read (a scan still being written) is read again, a few times
+    // at most, so that a file that never rests cannot hold the run.
+    if (CompareWithLoaded(job, image, source) == TSameFile::kChanged && rereads++ < kMaxRereads) {
+      continue;
     }
     if (AskAboutDamagedSource(job, image, source)) return true;
   }

@@ -219,6 +219,58 @@ TEST_F(FileStepTest, YesDeletesOnlyTheFileThatWasJudgedDamaged) {
   }
 }
 
+// A scanning program that is still writing a file while it is read: after
+// a conversion the file is put anew, after the first conversion only or
+// after every one.
+class WrittenWhileRead : public JpegConverter {
+ public:
+  WrittenWhileRead(JpegConverter& base, FileSystem& fs, std::string written, bool always)
+      : base_(base), fs_(fs), written_(std::move(written)), always_(always) {}
+  Conversion Convert(const std::string& path, int quality, const ProgressFn& progress) override {
+    Conversion conversion = base_.Convert(path, quality, progress);
+    if (always_ || !std::exchange(done_, true)) Rescan(fs_, path, written_);
+    return conversion;
+  }
+
+ private:
+  JpegConverter& base_;
+  FileSystem& fs_;
+  std::string written_;
+  bool always_;
+  bool done_ = false;
+};
+
+// The question concerns the file as it is when it is asked: a damaged file
+// that changed while it was read is read again first, but a few times only,
+// so that a file that never rests cannot hold the run.
+TEST_F(FileStepTest, ADamagedSourceThatChangedWhileItWasReadIsReadAgainFirst) {
+  const struct {
+    const char* written;
+    bool always;
+    std::size_t questions;
+    int conversions;
+    const char* dest;  // nullptr: none
+  } kCases[] = {
+      {"whole scan", false, 0, 2, "jpeg:whole scan"},
+      {"broken still", true, 1, 4, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.written);
+    window_ = ScriptedWindow();
+    fs_.DeleteFile(Path(kDest));
+    const std::string source = Source("ф 1 оп 2 д 3 л 4.tif", "broken half");
+    WrittenWhileRead scanner(converter_, fs_, c.written, c.always);
+    image_.set_converter(scanner);
+    const int before = converter_.conversions();
+    window_.Answer({TAnswer::kNo});
+    Run();
+    EXPECT_EQ(window_.questions().size(), c.questions);
+    EXPECT_EQ(converter_.conversions() - before, c.conversions);
+    EXPECT_EQ(Read(kDest), c.dest != nullptr ? c.dest : "<missing>");
+    image_.set_converter(converter_);
+  }
+}
+
 // Files that may be good scans are not offered for deletion: one that could
 // not be opened, or a sound image of a kind the layer does not convert (too
 // large for a JPEG file, a 12-bit JPEG...). The user is told why, and the
