@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/bmp_builder.h"
 #include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/jpeg_encoder.h"
@@ -173,6 +174,13 @@ std::string LargeTiff(std::uint32_t width, std::uint32_t height) {
   return testing::MakeTiff(spec);
 }
 
+std::string Bmp70000PixelsWide() {
+  testing::BmpSpec spec;
+  spec.width = 70000;
+  spec.rows = {std::string(70000 * 3, '\x40')};
+  return testing::BuildBmp(spec);
+}
+
 // The variants are named in the header: the file is not decoded at all, so
 // even data that would not decode cannot make it a damaged one. (The JPEG
 // files with another precision or process are ordinary ones whose frame
@@ -208,6 +216,8 @@ TEST(ConversionFailureTest, SoundImagesOfKindsNotConvertedAreNamedNotCalledDamag
                     std::string(3000, '\x55')),
        SourceFormat::kTiff,
        "изображение 70000 x 200 точек: в JPEG не больше 65500 по стороне"_cp1251},
+      {"bmp 70000 pixels wide", Bmp70000PixelsWide(), SourceFormat::kBmp,
+       "изображение 70000 x 1 точек: в JPEG не больше 65500 по стороне"_cp1251},
       {"tiff of 24-bit samples", testing::MakeTiff(deep), SourceFormat::kTiff,
        "TIFF такого вида не читается: оттенки серого, 1 x 24 бит, целые"_cp1251},
       {"tiff of complex samples", testing::MakeTiff(complex), SourceFormat::kTiff,
