@@ -188,7 +188,7 @@ TEST(LookaheadConverter, AResultConvertedAheadStandsOnlyForTheFileThatWasRead) {
   }
 }
 
-class ReplacedBeforeItsTurn : public CopyRunTest {
+class LookaheadReplacedFile : public CopyRunTest {
  protected:
   // Runs over "ф 1.tif" and "ф 2.tif", both read as `read`, on two workers.
   // The file that the walk gives second, converted ahead while the file
@@ -214,7 +214,7 @@ class ReplacedBeforeItsTurn : public CopyRunTest {
   }
 };
 
-TEST_F(ReplacedBeforeItsTurn, ADamagedScanReplacedByAGoodOneIsConvertedWithoutAQuestion) {
+TEST_F(LookaheadReplacedFile, ADamagedScanReplacedByAGoodOneIsConvertedWithoutAQuestion) {
   window_.Answer({TAnswer::kNo});  // about the first, which stays damaged
   const char second = RunWithSecondReplaced("broken scan", "rescan");
   ASSERT_EQ(window_.questions().size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(ReplacedBeforeItsTurn, ADamagedScanReplacedByAGoodOneIsConvertedWithoutAQ
   EXPECT_EQ(state_.ProblemCount, 1);
 }
 
-TEST_F(ReplacedBeforeItsTurn, AGoodScanReplacedByADamagedOneIsAskedAboutAsItIsNow) {
+TEST_F(LookaheadReplacedFile, AGoodScanReplacedByADamagedOneIsAskedAboutAsItIsNow) {
   window_.Answer({TAnswer::kYes});
   const char second = RunWithSecondReplaced("scan", "broken rescan");
   ASSERT_EQ(window_.questions().size(), 1u);
