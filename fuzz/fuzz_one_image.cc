@@ -26,7 +26,8 @@ void DrainRows(ImageDecoder& decoder, std::uint64_t row_samples) {
   if (done == header.height && decoder.ReadRows(out.data(), 1)) __builtin_trap();
 }
 
-void Drive(std::string_view bytes, SourceFormat format, OpenDecoderFn open) {
+// The input's work; throws std::bad_alloc as the converter would see it.
+void FuzzOrThrow(std::string_view bytes, SourceFormat format, OpenDecoderFn open) {
   MemoryFile file(bytes);
   const std::unique_ptr<ImageDecoder> decoder = open(file);
   if (!decoder) return;
@@ -46,11 +47,10 @@ void Drive(std::string_view bytes, SourceFormat format, OpenDecoderFn open) {
 
 void FuzzOneImage(const std::uint8_t* data, std::size_t size, SourceFormat format,
                   OpenDecoderFn open) {
-  // A page that would not fit in memory is refused with std::bad_alloc,
-  // which the converter reports as such: a clean end, not a fault.
   try {
-    Drive(std::string_view(reinterpret_cast<const char*>(data), size), format, open);
+    FuzzOrThrow(std::string_view(reinterpret_cast<const char*>(data), size), format, open);
   } catch (const std::bad_alloc&) {
+    // Refused as too large: the converter reports the file, nothing broke.
   }
 }
 

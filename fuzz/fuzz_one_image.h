@@ -22,7 +22,8 @@ constexpr std::uint64_t kFuzzSampleBudget = 256u << 10;
 using OpenDecoderFn = std::unique_ptr<ImageDecoder> (*)(File&);
 
 // Traps when a decoder breaks its contract: an empty image, or a read past
-// the last row that succeeds.
+// the last row that succeeds. An image that a decoder refuses as too large
+// for the memory at hand (std::bad_alloc) ends the input.
 void FuzzOneImage(const std::uint8_t* data, std::size_t size, SourceFormat format,
                   OpenDecoderFn open);
 

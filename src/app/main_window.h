@@ -72,6 +72,7 @@ class TfmMain : public QWidget, public WindowServices {
   void MarkField(TFolderField field) override;
   void SetQualityText(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  void NoteProblem(const std::string& text) override;
   void Close() override;
 
  protected:

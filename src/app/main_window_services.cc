@@ -79,6 +79,10 @@ void TfmMain::SetQualityText(const std::string& text) { edPack_->setText(FromCp1
 
 void TfmMain::ShowError(const std::string& text) { ShowErrorBox(this, FromCp1251(text)); }
 
+// The window keeps to its caption: such a file counts in the final
+// "Проблем N" and is listed in fp.log, without a box to click away per file.
+void TfmMain::NoteProblem(const std::string&) {}
+
 void TfmMain::Close() { close(); }
 
 }  // namespace shifrodel

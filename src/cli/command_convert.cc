@@ -48,7 +48,10 @@ int RunConvert(const Arguments& args) {
   layer.SetJpegQuality(quality);
   layer.LoadImageFile(source);
   if (layer.IoFailed()) {
-    Print(stderr, "shifrodel-batch: cannot read the image \"" + source + "\"\n");
+    const std::string why = layer.LoadFailure() == ConversionFailure::kUnsupported
+                                ? ": " + layer.LoadFailureReason()
+                                : std::string();
+    Print(stderr, "shifrodel-batch: cannot read the image \"" + source + "\"" + why + "\n");
     return kExitLoadFailed;
   }
   layer.SaveJpegFile(dest);

@@ -77,6 +77,11 @@ void ConsoleWindow::PumpMessages() {
   if (InterruptRequested() && on_interrupt_) on_interrupt_();
 }
 
+void ConsoleWindow::NoteProblem(const std::string& text) {
+  EndProgressLine();
+  PrintLine(out_, WithNewlines(text));
+}
+
 void ConsoleWindow::ShowError(const std::string& text) {
   EndProgressLine();
   Print(out_, "shifrodel-batch: ");

@@ -1,7 +1,8 @@
 // The window services on a console, so the jobs run under shifrodel-batch
 // exactly as under the window: questions go to stderr with their buttons and
-// are answered by one line on stdin; on a terminal the current file and a
-// progress line are shown, otherwise every status change is printed.
+// are answered by one line on stdin, and the notes on files that were not
+// converted go there too; on a terminal the current file and a progress line
+// are shown, otherwise every status change is printed.
 #ifndef SHIFRODEL_CLI_CONSOLE_WINDOW_H_
 #define SHIFRODEL_CLI_CONSOLE_WINDOW_H_
 
@@ -33,6 +34,7 @@ class ConsoleWindow : public WindowServices {
   void MarkField(TFolderField) override {}
   void SetQualityText(const std::string&) override {}
   void ShowError(const std::string& text) override;
+  void NoteProblem(const std::string& text) override;
   void Close() override {}
 
   // Ends the progress line on a terminal, before the caller prints more.

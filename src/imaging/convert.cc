@@ -7,6 +7,7 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/psd_decoder.h"
 #include "imaging/tiff_decoder.h"
+#include "imaging/unsupported_image.h"
 
 namespace shifrodel {
 namespace {
@@ -18,8 +19,8 @@ bool IsRgbProfile(const std::string& profile) {
 }
 
 std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs,
-                                       const ProgressFn& progress) {
-  std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source);
+                                       const ProgressFn& progress, std::string* unsupported) {
+  std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source, unsupported);
   if (!decoder) return std::nullopt;
   JpegSettings settings;
   settings.quality = quality;
@@ -35,9 +36,14 @@ std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs
 
 // Any other source is written as sequential YCbCr from RGB pixels.
 std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, int quality,
-                                         FileSystem& fs, const ProgressFn& progress) {
+                                         FileSystem& fs, const ProgressFn& progress,
+                                         std::string* unsupported) {
   if (!decoder) return std::nullopt;
   const ImageHeader& header = decoder->header();
+  if (!FitsInJpeg(header.width, header.height)) {
+    TellUnsupported(unsupported, TooLargeForJpeg(header.width, header.height));
+    return std::nullopt;
+  }
   JpegSettings settings;
   settings.quality = quality;
   const JfifDensity density = DensityForResolution(header.x_dpi, header.y_dpi);
@@ -50,16 +56,18 @@ std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, 
 }  // namespace
 
 std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         FileSystem& fs, const ProgressFn& progress) {
+                                         FileSystem& fs, const ProgressFn& progress,
+                                         std::string* unsupported) {
   switch (format) {
     case SourceFormat::kJpeg:
-      return ConvertJpeg(source, quality, fs, progress);
+      return ConvertJpeg(source, quality, fs, progress, unsupported);
     case SourceFormat::kTiff:
-      return ConvertPixels(OpenTiffDecoder(source, fs), quality, fs, progress);
+      return ConvertPixels(OpenTiffDecoder(source, fs, unsupported), quality, fs, progress,
+                           unsupported);
     case SourceFormat::kBmp:
-      return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress);
+      return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress, unsupported);
     case SourceFormat::kPsd:
-      return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress);
+      return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress, unsupported);
   }
   return std::nullopt;
 }

@@ -14,13 +14,16 @@
 namespace shifrodel {
 
 // The JPEG file, or nullopt when the content is not a readable image of
-// `format` (or the format has no decoder in this build). `quality` is 1 to
-// 100; `progress`, when set, is called regularly during the work. What does
-// not fit in memory goes into temporary files of `fs` (a large JPEG file, a
-// turned page). Throws std::bad_alloc for an image too large for the memory
-// at hand or for those temporary files.
+// `format` or is a sound image that the layer does not convert; for the
+// latter `unsupported`, when given, receives what kind it is (and is left
+// as it was for damaged content). `quality` is 1 to 100; `progress`, when
+// set, is called regularly during the work. What does not fit in memory
+// goes into temporary files of `fs` (a large JPEG file, a turned page).
+// Throws std::bad_alloc for an image too large for the memory at hand or
+// for those temporary files.
 std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         FileSystem& fs, const ProgressFn& progress);
+                                         FileSystem& fs, const ProgressFn& progress,
+                                         std::string* unsupported = nullptr);
 
 }  // namespace shifrodel
 

@@ -16,13 +16,26 @@ Conversion FileJpegConverter::Convert(const std::string& path, int quality,
   if (!format) return Conversion::Failed(ConversionFailure::kBadImage);
   const std::unique_ptr<File> file = fs_.OpenRead(path);
   if (!file) return Conversion::Failed(ConversionFailure::kCannotOpen);
+  // Taken before the first byte is read: any later change of the file
+  // gives the path another stamp.
+  const std::optional<FileStamp> stamp = file->Stamp();
+  Conversion result;
   try {
-    std::optional<EncodedJpeg> jpeg = ConvertToJpeg(*file, *format, quality, fs_, progress);
-    if (!jpeg) return Conversion::Failed(ConversionFailure::kBadImage);
-    return {ConversionFailure::kNone, std::move(*jpeg)};
+    std::string unsupported;
+    std::optional<EncodedJpeg> jpeg =
+        ConvertToJpeg(*file, *format, quality, fs_, progress, &unsupported);
+    if (jpeg) {
+      result = Conversion::Converted(std::move(*jpeg));
+    } else if (!unsupported.empty()) {
+      result = Conversion::Unsupported(std::move(unsupported));
+    } else {
+      result = Conversion::Failed(ConversionFailure::kBadImage);
+    }
   } catch (const std::bad_alloc&) {
-    return Conversion::Failed(ConversionFailure::kOutOfMemory);
+    result = Conversion::Failed(ConversionFailure::kOutOfMemory);
   }
+  result.stamp = stamp;
+  return result;
 }
 
 }  // namespace shifrodel

@@ -10,6 +10,8 @@ namespace shifrodel {
 void ImageLayer::LoadImageFile(const std::string& path) {
   Conversion conversion = converter_->Convert(path, quality_, progress_);
   load_failure_ = conversion.failure;
+  load_reason_ = std::move(conversion.reason);
+  load_stamp_ = conversion.stamp;
   io_failed_ = !conversion.ok();
   loaded_.reset();
   if (conversion.ok()) loaded_ = std::move(conversion.jpeg);

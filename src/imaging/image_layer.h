@@ -36,8 +36,12 @@ class ImageLayer {
   void SetJpegQuality(int quality);
 
   bool IoFailed() const { return io_failed_; }
-  // Why the last load failed (kNone after a load that worked).
+  // Why the last load failed (kNone after a load that worked), and for an
+  // unsupported image what kind it is.
   ConversionFailure LoadFailure() const { return load_failure_; }
+  const std::string& LoadFailureReason() const { return load_reason_; }
+  // The stamp of the file that the last load read (see Conversion::stamp).
+  const std::optional<FileStamp>& LoadStamp() const { return load_stamp_; }
 
   // Called during long conversions, so that a window can repaint.
   void SetProgress(ProgressFn progress) { progress_ = std::move(progress); }
@@ -48,6 +52,8 @@ class ImageLayer {
   int quality_ = 80;
   bool io_failed_ = false;
   ConversionFailure load_failure_ = ConversionFailure::kNone;
+  std::string load_reason_;
+  std::optional<FileStamp> load_stamp_;
   std::optional<EncodedJpeg> loaded_;
   ProgressFn progress_;
 };

@@ -5,7 +5,11 @@
 #define SHIFRODEL_IMAGING_JPEG_CONVERTER_H_
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/file_system.h"
 
 #include "imaging/encoded_jpeg.h"
 
@@ -16,11 +20,16 @@ namespace shifrodel {
 using ProgressFn = std::function<void()>;
 
 // Why a conversion gave no JPEG file. Only a bad image is the file's own
-// fault; the others say nothing about its content and may pass another time.
+// fault; an unsupported one is a sound image that this layer cannot turn
+// into a JPEG file, and the others say nothing about its content and may
+// pass another time.
 enum class ConversionFailure {
   kNone,
   kBadImage,     // an extension without a decoder, content that does not
                  // match it, a truncated or corrupt image
+  kUnsupported,  // a kind of image this layer does not convert (12-bit
+                 // JPEG, lossless JPEG...) or one larger than a JPEG file
+                 // can hold; `reason` says which
   kCannotOpen,   // missing, no permission, locked by another program
   kOutOfMemory,  // too large for the memory at hand, or for the temporary
                  // files that stand in for memory
@@ -30,9 +39,21 @@ enum class ConversionFailure {
 struct Conversion {
   ConversionFailure failure = ConversionFailure::kNone;
   EncodedJpeg jpeg;
+  // For kUnsupported: what the layer does not convert, in a few words.
+  std::string reason;
+  // The stamp of the file that was read, taken through the open handle;
+  // nullopt when it was not opened or has none. A result stands for the
+  // file at a path only while the path has this stamp.
+  std::optional<FileStamp> stamp;
 
   bool ok() const { return failure == ConversionFailure::kNone; }
-  static Conversion Failed(ConversionFailure why) { return {why, {}}; }
+  static Conversion Converted(EncodedJpeg jpeg) {
+    return {ConversionFailure::kNone, std::move(jpeg), {}, {}};
+  }
+  static Conversion Failed(ConversionFailure why) { return {why, {}, {}, {}}; }
+  static Conversion Unsupported(std::string reason) {
+    return {ConversionFailure::kUnsupported, {}, std::move(reason), {}};
+  }
 };
 
 class JpegConverter {

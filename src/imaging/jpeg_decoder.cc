@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "imaging/libjpeg_errors.h"
+#include "imaging/unsupported_image.h"
+#include "text/cp1251_literal.h"
 
 namespace shifrodel {
 namespace {
@@ -104,10 +107,17 @@ class LibjpegDecoder final : public JpegDecoder {
   ~LibjpegDecoder() override { jpeg_destroy_decompress(&info_); }
 
   // Creates the object, reads the header and starts decompression; false
-  // when any of that fails.
+  // when any of that fails, and then unsupported() tells a sound file that
+  // libjpeg does not decode from a damaged one.
   bool Start(std::int64_t file_size) {
-    return RunGuarded(errors_, [this, file_size] { return StartGuarded(file_size); });
+    errors_.manager.msg_code = 0;
+    if (RunGuarded(errors_, [this, file_size] { return StartGuarded(file_size); })) return true;
+    if (unsupported_.empty()) unsupported_ = UnsupportedKind(file_size);
+    return false;
   }
+  // What kind of sound image the file is that cannot be decoded; empty when
+  // it is damaged.
+  const std::string& unsupported() const { return unsupported_; }
 
   const ImageHeader& header() const override { return header_; }
   JpegColourModel colour_model() const override { return colour_model_; }
@@ -130,7 +140,10 @@ class LibjpegDecoder final : public JpegDecoder {
     for (int i = 0; i < 16; ++i) jpeg_save_markers(&info_, JPEG_APP0 + i, 0xFFFF);
     if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK) return false;
     const auto model = ColourModelOf(info_.jpeg_color_space);
-    if (!model) return false;
+    if (!model) {
+      unsupported_ = "JPEG из "_cp1251 + std::to_string(info_.num_components) + " каналов"_cp1251;
+      return false;
+    }
     colour_model_ = *model;
     progressive_ = info_.progressive_mode;
     switch (colour_model_) {
@@ -182,6 +195,41 @@ class LibjpegDecoder final : public JpegDecoder {
     return true;
   }
 
+  // The refusals of libjpeg that concern what it decodes, not the data;
+  // empty for any other. They come from the frame header, whose fields are
+  // read by then.
+  std::string UnsupportedKind(std::int64_t file_size) const {
+    const int parameter = errors_.manager.msg_parm.i[0];
+    switch (errors_.manager.msg_code) {
+      case JERR_BAD_PRECISION:
+        return "JPEG с точностью "_cp1251 + std::to_string(parameter) + " бит"_cp1251;
+      case JERR_ARITH_NOTIMPL:
+        return "JPEG с арифметическим кодированием"_cp1251;
+      case JERR_SOF_UNSUPPORTED:
+        if (parameter == 0xC3 || parameter == 0xC7 || parameter == 0xCB || parameter == 0xCF) {
+          return "JPEG без потерь"_cp1251;
+        }
+        if (parameter == 0xC5 || parameter == 0xC6 || parameter == 0xCD || parameter == 0xCE) {
+          return "иерархический JPEG"_cp1251;
+        }
+        return {};
+      case JERR_IMAGE_TOO_BIG:
+        return ClaimsMoreThanItHolds(file_size)
+                   ? std::string()
+                   : TooLargeForJpeg(info_.image_width, info_.image_height);
+      default:
+        return {};
+    }
+  }
+
+  // Each 8x8 block of a Huffman-coded image costs at least one bit: a file
+  // too short for the blocks that its header claims is damaged, not large.
+  bool ClaimsMoreThanItHolds(std::int64_t file_size) const {
+    const std::uint64_t blocks =
+        (std::uint64_t{info_.image_width} + 7) / 8 * ((std::uint64_t{info_.image_height} + 7) / 8);
+    return !info_.arith_code && blocks > static_cast<std::uint64_t>(file_size) * 8;
+  }
+
   jpeg_decompress_struct info_{};
   LibjpegErrors errors_;
   FileSource source_;
@@ -190,15 +238,19 @@ class LibjpegDecoder final : public JpegDecoder {
   bool progressive_ = false;
   bool failed_ = false;
   std::vector<JpegMarker> markers_;
+  std::string unsupported_;
 };
 
 }  // namespace
 
-std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file) {
+std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file, std::string* unsupported) {
   const std::int64_t size = file.Size();
   if (size <= 0) return nullptr;
   auto decoder = std::make_unique<LibjpegDecoder>(file);
-  if (!decoder->Start(size)) return nullptr;
+  if (!decoder->Start(size)) {
+    if (!decoder->unsupported().empty()) TellUnsupported(unsupported, decoder->unsupported());
+    return nullptr;
+  }
   return decoder;
 }
 

@@ -5,6 +5,7 @@
 #define SHIFRODEL_IMAGING_JPEG_DECODER_H_
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imaging/image_decoder.h"
@@ -23,11 +24,14 @@ class JpegDecoder : public ImageDecoder {
   virtual const std::vector<JpegMarker>& markers() const = 0;
 };
 
-// Reads the header; nullptr when the file is not a JPEG image that can be
-// decoded (12-bit and lossless files are not), or its header is damaged.
-// Rows of a grey-scale image come as grey, of a CMYK or YCCK image as CMYK
-// and of any other as RGB. Damaged or truncated data make ReadRows fail.
-std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file);
+// Reads the header; nullptr when the file is not a JPEG image, its header
+// is damaged, or it is a sound JPEG image that libjpeg does not decode
+// (12-bit, lossless, hierarchical, more than 65500 pixels a side, an odd
+// number of channels): for those `unsupported`, when given, receives what
+// kind it is. Rows of a grey-scale image come as grey, of a CMYK or YCCK
+// image as CMYK and of any other as RGB. Damaged or truncated data make
+// ReadRows fail.
+std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file, std::string* unsupported = nullptr);
 
 }  // namespace shifrodel
 

@@ -8,12 +8,12 @@
 #include "imaging/jpeg_destination.h"
 #include "imaging/libjpeg_errors.h"
 #include "imaging/pixel_rows.h"
+#include "imaging/unsupported_image.h"
 
 namespace shifrodel {
 namespace {
 
-constexpr std::uint32_t kMaxDimension = 65500;  // libjpeg's limit
-constexpr std::uint32_t kBandRows = 16;         // one MCU row at 2x2 subsampling
+constexpr std::uint32_t kBandRows = 16;  // one MCU row at 2x2 subsampling
 
 struct ColourSetup {
   J_COLOR_SPACE input;
@@ -162,8 +162,7 @@ bool Compress(Compression& c, const ImageHeader& header, const JpegSettings& set
 std::optional<EncodedJpeg> EncodeJpeg(ImageDecoder& source, const JpegSettings& settings,
                                       FileSystem& fs, const ProgressFn& progress) {
   const ImageHeader& header = source.header();
-  if (header.width == 0 || header.height == 0 || header.width > kMaxDimension ||
-      header.height > kMaxDimension) {
+  if (header.width == 0 || header.height == 0 || !FitsInJpeg(header.width, header.height)) {
     return std::nullopt;
   }
   const ColourSetup colour = SetupFor(settings.colour_model);

@@ -5,19 +5,22 @@
 #define SHIFRODEL_IMAGING_TIFF_DECODER_H_
 
 #include <memory>
+#include <string>
 
 #include "imaging/image_decoder.h"
 #include "platform/file_system.h"
 
 namespace shifrodel {
 
-// nullptr when the file is not a TIFF file, its first image is damaged,
-// of a kind that libtiff cannot read as RGBA (floating-point or 32-bit
-// samples, 12-bit samples), or larger than a JPEG file can hold. A page
-// that must be flipped or rotated is stored in a temporary file of `fs`
-// when large (see OrientDecoder). Throws std::bad_alloc for a page stored
-// in bands too large for memory.
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs);
+// nullptr when the file is not a TIFF file, its first image is damaged, or
+// it is a sound image that neither road reads (complex samples, an unknown
+// colour model...) or that is larger than a JPEG file can hold: for those
+// `unsupported`, when given, receives what kind it is. A page that must be
+// flipped or rotated is stored in a temporary file of `fs` when large (see
+// OrientDecoder). Throws std::bad_alloc for an image too large for the
+// memory at hand.
+std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs,
+                                              std::string* unsupported = nullptr);
 
 }  // namespace shifrodel
 

@@ -19,10 +19,7 @@ class RgbaDecoder final : public ImageDecoder {
 
   bool Begin() {
     char message[1024];
-    if (!TIFFRGBAImageOK(file_->tiff(), message) ||
-        !TIFFRGBAImageBegin(&image_, file_->tiff(), 1, message)) {
-      return false;
-    }
+    if (!TIFFRGBAImageBegin(&image_, file_->tiff(), 1, message)) return false;
     begun_ = true;
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(file_->tiff(), TIFFTAG_COMPRESSION, &compression);
@@ -98,8 +95,10 @@ std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
+std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile>& file,
                                                   const ImageHeader& header) {
+  char message[1024];
+  if (!TIFFRGBAImageOK(file->tiff(), message)) return nullptr;
   const std::uint32_t band_rows = BandRows(file->tiff(), header.height);
   if (std::uint64_t{header.width} * band_rows * 4 > TiffFile::kMaxAllocation) {
     throw std::bad_alloc();

@@ -12,10 +12,11 @@
 
 namespace shifrodel {
 
-// Takes the file; nullptr when libtiff cannot read its first image as RGBA.
-// Throws std::bad_alloc when one band of it (a strip, or a row of tiles)
-// would not fit in memory: a sound page may be so stored.
-std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
+// Takes the file when libtiff reads its first image as RGBA; otherwise
+// returns nullptr and leaves `file` as it was. A file taken that libtiff
+// then fails to start on is damaged: nullptr, the file gone. Throws
+// std::bad_alloc when one band of the image would not fit in memory.
+std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile>& file,
                                                   const ImageHeader& header);
 
 }  // namespace shifrodel

@@ -1,7 +1,8 @@
 // The fast road through a TIFF file: the layouts that scanners write
 // (stripped, samples interleaved; bi-level, grey, palette, RGB and CMYK of
-// 1 to 16 bits, with or without alpha; JPEG-compressed YCbCr too) are read
-// one scanline at a time with TIFFReadScanline and turned into RGB rows.
+// 1 to 16 bits, with or without alpha; JPEG-compressed YCbCr too), and grey
+// and RGB of 32-bit, signed or floating-point samples, are read one
+// scanline at a time with TIFFReadScanline and turned into RGB rows.
 #ifndef SHIFRODEL_IMAGING_TIFF_SCANLINE_DECODER_H_
 #define SHIFRODEL_IMAGING_TIFF_SCANLINE_DECODER_H_
 

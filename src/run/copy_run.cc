@@ -73,7 +73,7 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
   const ConverterRestorer restorer(image);
   std::optional<LookaheadConverter> ahead;
   if (workers > 1) {
-    ahead.emplace(restorer.own(), workers);
+    ahead.emplace(job.fs, restorer.own(), workers);
     image.set_converter(*ahead);
   }
   SourceWalk walk(job, options.SourceFolder, CopyRunWalkRules(options));

@@ -1,6 +1,8 @@
 #include "run/file_step.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "cipher/target_path.h"
 #include "descr/description_list.h"
@@ -16,6 +18,10 @@ namespace shifrodel {
 namespace {
 
 constexpr std::size_t kMaxCaption = 1024;
+
+// How often a damaged source that changed while it was read is read again
+// before the user is asked about it.
+constexpr int kMaxRereads = 3;
 
 std::string LowerTypeOf(std::string_view path) {
   std::string_view ext = ExtractFileExt(path);
@@ -42,24 +48,80 @@ void ShowProgress(JobContext& job, const std::string& source) {
   job.window.SetTaskTitle(std::string(ExtractFileName(source)));
 }
 
+// Why a source that is not damaged could not be converted.
+std::string WhyNotConverted(const ImageLayer& image) {
+  switch (image.LoadFailure()) {
+    case ConversionFailure::kUnsupported:
+      return image.LoadFailureReason();
+    case ConversionFailure::kCannotOpen:
+      return "файл не открывается"_cp1251;
+    case ConversionFailure::kOutOfMemory:
+      return "не хватило памяти"_cp1251;
+    case ConversionFailure::kNone:
+    case ConversionFailure::kBadImage:
+      break;
+  }
+  return {};
+}
+
+// Whether the file at a path is the one that the last load read.
+enum class TSameFile { kSame, kChanged, kUnknown };
+
+TSameFile CompareWithLoaded(JobContext& job, const ImageLayer& image, const std::string& source) {
+  const std::optional<FileStamp> now = job.fs.GetFileStamp(source);
+  if (!now.has_value() || !image.LoadStamp().has_value()) return TSameFile::kUnknown;
+  return *now == *image.LoadStamp() ? TSameFile::kSame : TSameFile::kChanged;
+}
+
+// Asks whether to delete a source judged damaged. True when the step is
+// done with it; false when the file was replaced while the question stood
+// (the user may take a while, and a rescan may come meanwhile): it is not
+// deleted but converted anew, and a damaged version asked about anew. A
+// file gone, or one whose stamp cannot be read, is left as it is.
+bool AskAboutDamagedSource(JobContext& job, const ImageLayer& image, const std::string& source) {
+  const TAnswer answer =
+      job.window.Ask("Невозможно прочитать файл. Возможно, файл повреждён:\r"_cp1251 + source +
+                         "\r\rУдалить файл?"_cp1251,
+                     TQuestionButtons::kYesNoCancel);
+  if (answer == TAnswer::kCancel) job.state.StopRequested = true;
+  if (answer != TAnswer::kYes) return true;
+  switch (CompareWithLoaded(job, image, source)) {
+    case TSameFile::kSame:
+      job.fs.DeleteFile(source);
+      return true;
+    case TSameFile::kChanged:
+      return false;
+    case TSameFile::kUnknown:
+      break;
+  }
+  return true;
+}
+
 // Converts the source into the destination; false when it could not be
 // opened or converted, or the file not written: the destination then holds
 // what it held (saves are atomic), and the file is a problem of the run. A
 // damaged source the user was asked about is not such a failure.
 bool Convert(JobContext& job, ImageLayer& image, const std::string& source,
              const std::string& destination) {
-  image.LoadImageFile(source);
-  if (image.IoFailed()) {
-    // Only a damaged image is offered for deletion: a file that could not be
-    // opened, or did not fit in memory, may be a good scan.
-    if (image.LoadFailure() != ConversionFailure::kBadImage) return false;
-    const TAnswer answer =
-        job.window.Ask("Невозможно прочитать файл. Возможно, файл повреждён:\r"_cp1251 + source +
-                           "\r\rУдалить файл?"_cp1251,
-                       TQuestionButtons::kYesNoCancel);
-    if (answer == TAnswer::kYes) job.fs.DeleteFile(source);
-    if (answer == TAnswer::kCancel) job.state.StopRequested = true;
-    return true;
+  int rereads = 0;
+  for (;;) {
+    image.LoadImageFile(source);
+    if (!image.IoFailed()) break;
+    // Only a damaged image is offered for deletion: a file that could not
+    // be opened, did not fit in memory, or is of a kind not converted here
+    // may be a good scan. The user is told why it was passed over.
+    if (image.LoadFailure() != ConversionFailure::kBadImage) {
+      job.window.NoteProblem("Файл не преобразован ("_cp1251 + WhyNotConverted(image) +
+                             "):\r"_cp1251 + source);
+      return false;
+    }
+    // The question concerns the file as it is now: one that changed while
+    // it was read (a scan still being written) is read again, a few times
+    // at most, so that a file that never rests cannot hold the run.
+    if (CompareWithLoaded(job, image, source) == TSameFile::kChanged && rereads++ < kMaxRereads) {
+      continue;
+    }
+    if (AskAboutDamagedSource(job, image, source)) return true;
   }
   for (;;) {
     image.SaveJpegFile(destination);

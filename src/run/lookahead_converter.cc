@@ -23,8 +23,8 @@ Conversion ConvertOnWorker(JpegConverter& base, const std::string& path, int qua
 
 }  // namespace
 
-LookaheadConverter::LookaheadConverter(JpegConverter& base, int workers)
-    : base_(base), max_in_flight_(static_cast<std::size_t>(std::max(workers, 1)) + 1) {
+LookaheadConverter::LookaheadConverter(FileSystem& fs, JpegConverter& base, int workers)
+    : fs_(fs), base_(base), max_in_flight_(static_cast<std::size_t>(std::max(workers, 1)) + 1) {
   for (int i = 0; i < std::max(workers, 1); ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -133,11 +133,16 @@ Conversion LookaheadConverter::Convert(const std::string& path, int quality,
     jobs_.erase(current);
   }
   lock.unlock();
-  // A bad image fails again; a file that could not be opened or did not fit
-  // beside the others may pass now.
-  if (!result.ok() && result.failure != ConversionFailure::kBadImage) {
-    return base_.Convert(path, quality, progress);
-  }
+  // Only the file that was read, unchanged, has this result: a bad image
+  // replaced by a good rescan must not be offered for deletion, nor a good
+  // scan replaced since be written from the older bytes.
+  const std::optional<FileStamp> now = fs_.GetFileStamp(path);
+  const bool same_file = result.stamp.has_value() && now == result.stamp;
+  // A bad or unsupported image fails again; a file that could not be opened
+  // or did not fit beside the others may pass now.
+  const bool may_pass = result.failure == ConversionFailure::kCannotOpen ||
+                        result.failure == ConversionFailure::kOutOfMemory;
+  if (!same_file || may_pass) return base_.Convert(path, quality, progress);
   return result;
 }
 

@@ -5,9 +5,13 @@
 // sources and fill memory or anonymous temporary files; every write,
 // question and record stays with the main thread, in the walk's order, and the bytes are the same as those of
 // a conversion on the main thread, since they depend only on the file and
-// the run's fixed quality. A conversion that failed ahead is tried again on
-// the main thread when its file's turn comes: a file that could not be
-// opened then, or that did not fit in memory beside the others, may pass.
+// the run's fixed quality. A result converted ahead stands for its file
+// only while the file is the one that was read: when its turn comes the
+// file's stamp must still be the one taken when it was opened, else the
+// file (a scan replaced by a rescan meanwhile) is converted again on the
+// main thread. A conversion that failed ahead is tried again there too: a
+// file that could not be opened then, or that did not fit in memory beside
+// the others, may pass.
 #ifndef SHIFRODEL_RUN_LOOKAHEAD_CONVERTER_H_
 #define SHIFRODEL_RUN_LOOKAHEAD_CONVERTER_H_
 
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "imaging/jpeg_converter.h"
+#include "platform/file_system.h"
 
 namespace shifrodel {
 
@@ -42,8 +47,9 @@ class LookaheadConverter final : public JpegConverter {
   static constexpr std::size_t kPerConversion = std::size_t{32} << 20;
 
   // `workers` threads (at least 1) convert through `base`, which must allow
-  // calls on several threads at once.
-  LookaheadConverter(JpegConverter& base, int workers);
+  // calls on several threads at once; `fs` stamps the files when they are
+  // taken.
+  LookaheadConverter(FileSystem& fs, JpegConverter& base, int workers);
   // Drops all work; waits for the conversions under way to end.
   ~LookaheadConverter() override;
   LookaheadConverter(const LookaheadConverter&) = delete;
@@ -61,7 +67,8 @@ class LookaheadConverter final : public JpegConverter {
 
   // The bytes of a prefetched file, waiting for a worker to finish it (and
   // calling `progress` at least every 50 ms meanwhile), or a conversion on
-  // this thread when the file is not in flight, not yet started, or failed.
+  // this thread when the file is not in flight, not yet started, failed for
+  // want of a handle or memory, or has changed since it was read.
   Conversion Convert(const std::string& path, int quality, const ProgressFn& progress) override;
 
  private:
@@ -79,6 +86,7 @@ class LookaheadConverter final : public JpegConverter {
   // The job for `path`, or jobs_.end(). Called with mutex_ held.
   std::deque<std::shared_ptr<Job>>::const_iterator Find(const std::string& path) const;
 
+  FileSystem& fs_;
   JpegConverter& base_;
   const std::size_t max_in_flight_;
   mutable std::mutex mutex_;

@@ -47,6 +47,9 @@ class WindowServices {
   // The window's standard error report, for a failure that stops a job
   // before it starts.
   virtual void ShowError(const std::string& text) = 0;
+  // Tells, without a question, why a file of the run was not converted;
+  // the file is also in fp.log and in the final count of problems.
+  virtual void NoteProblem(const std::string& text) = 0;
   // Closes the main window, which ends the program once the current handler
   // has returned.
   virtual void Close() = 0;

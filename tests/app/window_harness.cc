@@ -20,11 +20,14 @@ int ScriptedBoxes::Press(const TBoxView& box) {
 }
 
 Conversion BytesConverter::Convert(const std::string& path, int, const ProgressFn& progress) {
+  const std::optional<FileStamp> stamp = NativeFileSystem().GetFileStamp(path);
   std::optional<std::string> bytes = NativeFileSystem().ReadWholeFile(path);
   if (!bytes) return Conversion::Failed(ConversionFailure::kCannotOpen);
   if (before_progress) before_progress();
   if (progress) progress();
-  return {ConversionFailure::kNone, EncodedJpeg(*bytes)};
+  Conversion result = Conversion::Converted(EncodedJpeg(*bytes));
+  result.stamp = stamp;
+  return result;
 }
 
 WindowHarness::WindowHarness() = default;

@@ -47,5 +47,19 @@ TEST(ConsoleWindow, ReadsOneLinePerQuestionAndCancelsAtTheEndOfInput) {
   std::fclose(out);
 }
 
+TEST(ConsoleWindow, NotesOnFilesGoOutAsTheyAreWithoutAQuestion) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  ConsoleWindow window(in, out);
+  window.NoteProblem("why\rfile");
+  window.SetStatus("next");
+  std::rewind(out);
+  char text[64] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, out);
+  EXPECT_EQ(std::string(text, n), "why\nfile\nnext\n");
+  std::fclose(in);
+  std::fclose(out);
+}
+
 }  // namespace
 }  // namespace shifrodel::cli

@@ -1,5 +1,7 @@
 // Damaged, truncated and mislabelled sources fail cleanly: no crash, no
-// huge allocation, no reading past the data.
+// huge allocation, no reading past the data; and sound images of a kind the
+// layer does not convert fail as such, with the kind named, never as
+// damaged ones.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <tiffio.h>
@@ -7,11 +9,13 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/bmp_builder.h"
 #include "imaging/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/memory_file.h"
 #include "support/faulty_file_system.h"
+#include "text/cp1251_literal.h"
 
 namespace shifrodel {
 namespace {
@@ -19,6 +23,16 @@ namespace {
 bool Converts(const std::string& bytes, SourceFormat format) {
   MemoryFile file(bytes);
   return ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr).has_value();
+}
+
+// "converted", "damaged", or what kind of image the layer does not convert.
+std::string Outcome(const std::string& bytes, SourceFormat format) {
+  MemoryFile file(bytes);
+  std::string unsupported;
+  if (ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr, &unsupported)) {
+    return "converted";
+  }
+  return unsupported.empty() ? "damaged" : unsupported;
 }
 
 void Put16(std::string& s, std::size_t at, std::uint16_t v) {
@@ -146,7 +160,86 @@ TEST(ConversionFailureTest, DamagedOrMislabelledSourcesFail) {
        WithFrameSize(NoisyJpeg(true), 65000, 65000), SourceFormat::kJpeg},
       {"jpeg of 0 rows", WithFrameSize(jpeg, 64, 0), SourceFormat::kJpeg},
   };
-  for (const auto& c : kCases) EXPECT_FALSE(Converts(c.bytes, c.format)) << c.name;
+  for (const auto& c : kCases) EXPECT_EQ(Outcome(c.bytes, c.format), "damaged") << c.name;
+}
+
+// A grey TIFF file of `width` x `height` pixels, deflated, so that a large
+// one stays small.
+std::string LargeTiff(std::uint32_t width, std::uint32_t height) {
+  testing::TiffSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.photometric = PHOTOMETRIC_MINISBLACK;
+  spec.samples = 1;
+  spec.compression = COMPRESSION_ADOBE_DEFLATE;
+  spec.rows_per_strip = 16;
+  spec.sample = [](std::uint32_t x, std::uint32_t, int) { return x / 1000; };
+  return testing::MakeTiff(spec);
+}
+
+std::string Bmp70000PixelsWide() {
+  testing::BmpSpec spec;
+  spec.width = 70000;
+  spec.rows = {std::string(70000 * 3, '\x40')};
+  return testing::BuildBmp(spec);
+}
+
+// The variants are named in the header: the file is not decoded at all, so
+// even data that would not decode cannot make it a damaged one. (The JPEG
+// files with another precision or process are ordinary ones whose frame
+// header says so: libjpeg refuses them there.)
+TEST(ConversionFailureTest, SoundImagesOfKindsNotConvertedAreNamedNotCalledDamaged) {
+  const std::string jpeg = NoisyJpeg(false);
+  testing::TiffSpec deep;
+  deep.photometric = PHOTOMETRIC_MINISBLACK;
+  deep.samples = 1;
+  deep.bits = 24;
+  deep.sample = [](std::uint32_t x, std::uint32_t y, int) { return x * y * 4096; };
+  testing::TiffSpec complex = deep;
+  complex.bits = 64;
+  complex.sample_format = SAMPLEFORMAT_COMPLEXIEEEFP;
+  complex.value = [](std::uint32_t, std::uint32_t, int) { return 0.0; };
+  testing::TiffSpec float_cmyk = complex;
+  float_cmyk.photometric = PHOTOMETRIC_SEPARATED;
+  float_cmyk.samples = 4;
+  float_cmyk.bits = 32;
+  float_cmyk.sample_format = SAMPLEFORMAT_IEEEFP;
+  const struct {
+    const char* name;
+    std::string bytes;
+    SourceFormat format;
+    std::string outcome;
+  } kCases[] = {
+      {"tiff 70000 pixels wide", LargeTiff(70000, 200), SourceFormat::kTiff,
+       "изображение 70000 x 200 точек: в JPEG не больше 65500 по стороне"_cp1251},
+      {"tiff 70000 pixels high", LargeTiff(200, 70000), SourceFormat::kTiff,
+       "изображение 200 x 70000 точек: в JPEG не больше 65500 по стороне"_cp1251},
+      {"tiff 70000 pixels wide whose data would not decode",
+       HandMadeTiff(70000, 200, COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_MINISBLACK, 8, 1, 3000,
+                    std::string(3000, '\x55')),
+       SourceFormat::kTiff,
+       "изображение 70000 x 200 точек: в JPEG не больше 65500 по стороне"_cp1251},
+      {"bmp 70000 pixels wide", Bmp70000PixelsWide(), SourceFormat::kBmp,
+       "изображение 70000 x 1 точек: в JPEG не больше 65500 по стороне"_cp1251},
+      {"tiff of 24-bit samples", testing::MakeTiff(deep), SourceFormat::kTiff,
+       "TIFF такого вида не читается: оттенки серого, 1 x 24 бит, целые"_cp1251},
+      {"tiff of complex samples", testing::MakeTiff(complex), SourceFormat::kTiff,
+       "TIFF такого вида не читается: оттенки серого, 1 x 64 бит, комплексные"_cp1251},
+      {"tiff of floating-point cmyk", testing::MakeTiff(float_cmyk), SourceFormat::kTiff,
+       "TIFF такого вида не читается: цвета печати, 4 x 32 бит, с плавающей точкой"_cp1251},
+      {"12-bit jpeg", testing::WithJpegFrame(jpeg, 0xC1, 12), SourceFormat::kJpeg,
+       "JPEG с точностью 12 бит"_cp1251},
+      {"lossless jpeg", testing::WithJpegFrame(jpeg, 0xC3, 8), SourceFormat::kJpeg,
+       "JPEG без потерь"_cp1251},
+      {"hierarchical jpeg", testing::WithJpegFrame(jpeg, 0xC5, 8), SourceFormat::kJpeg,
+       "иерархический JPEG"_cp1251},
+      {"jpeg 65535 pixels wide", WithFrameSize(jpeg, 65535, 16), SourceFormat::kJpeg,
+       "изображение 65535 x 16 точек: в JPEG не больше 65500 по стороне"_cp1251},
+      // Not one bit per block of what it claims: a damaged header.
+      {"jpeg claiming 65535 x 65535 pixels", WithFrameSize(jpeg, 65535, 65535), SourceFormat::kJpeg,
+       "damaged"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Outcome(c.bytes, c.format), c.outcome) << c.name;
 }
 
 // A source whose memory runs out partway down the page, as a turned image's

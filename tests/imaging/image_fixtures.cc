@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <tiffio.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -49,6 +50,37 @@ toff_t BufferSize(thandle_t h) { return static_cast<Buffer*>(h)->bytes.size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
+// An IEEE half-precision number nearest below `v`, for values of at most
+// 11 significant bits between 2^-14 and 65504 in magnitude, 0, and NaN.
+std::uint16_t ToHalf(double v) {
+  if (std::isnan(v)) return 0x7E00;
+  const std::uint16_t sign = v < 0 ? 0x8000 : 0;
+  if (v == 0) return sign;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(v), &exponent);  // 0.5 <= fraction < 1
+  const auto mantissa = static_cast<std::uint16_t>(fraction * 2048) & 0x3FF;
+  return static_cast<std::uint16_t>(sign | (exponent + 14) << 10 | mantissa);
+}
+
+template <typename T>
+void Put(std::uint8_t* out, T value) {
+  std::memcpy(out, &value, sizeof value);
+}
+
+// Sample `value` as `bits` of `format`, in the machine's byte order as
+// libtiff takes it.
+void PutValue(std::uint8_t* out, std::uint16_t format, std::uint16_t bits, double value) {
+  if (format == SAMPLEFORMAT_IEEEFP) {
+    if (bits == 16) Put(out, ToHalf(value));
+    if (bits == 32) Put(out, static_cast<float>(value));
+    if (bits == 64) Put(out, value);
+    return;
+  }
+  if (bits == 8) Put(out, static_cast<std::int8_t>(value));
+  if (bits == 16) Put(out, static_cast<std::int16_t>(value));
+  if (bits == 32) Put(out, static_cast<std::int32_t>(value));
+}
+
 // Packs samples [first, first + count) of a row, `step` apart, at `bits` each.
 void PackSamples(const TiffSpec& spec, std::uint32_t y, std::uint32_t x0, std::uint32_t pixels,
                  int first_sample, int samples_per_pixel, std::vector<std::uint8_t>& out) {
@@ -57,15 +89,24 @@ void PackSamples(const TiffSpec& spec, std::uint32_t y, std::uint32_t x0, std::u
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t x = x0 + static_cast<std::uint32_t>(i / samples_per_pixel);
     const int s = first_sample + static_cast<int>(i % samples_per_pixel);
+    if (spec.value) {
+      PutValue(out.data() + i * spec.bits / 8, spec.sample_format, spec.bits,
+               x < spec.width ? spec.value(x, y, s) : 0);
+      continue;
+    }
     const std::uint32_t v = x < spec.width ? spec.sample(x, y, s) : 0;
-    if (spec.bits == 16) {
-      const std::uint16_t w = static_cast<std::uint16_t>(v);
-      std::memcpy(out.data() + i * 2, &w, 2);
+    if (spec.bits == 32) {
+      Put(out.data() + i * 4, v);
+    } else if (spec.bits == 16) {
+      Put(out.data() + i * 2, static_cast<std::uint16_t>(v));
     } else if (spec.bits == 8) {
       out[i] = static_cast<std::uint8_t>(v);
     } else {
-      const std::size_t bit = i * spec.bits;
-      out[bit / 8] |= static_cast<std::uint8_t>(v << (8 - spec.bits - bit % 8));
+      // Any other depth: packed with the first sample in the high bits.
+      std::size_t bit = i * spec.bits;
+      for (int b = spec.bits - 1; b >= 0; --b, ++bit) {
+        if ((v >> b & 1) != 0) out[bit / 8] |= static_cast<std::uint8_t>(0x80 >> bit % 8);
+      }
     }
   }
 }
@@ -83,8 +124,14 @@ std::string MakeTiff(const TiffSpec& spec) {
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+  if (spec.predictor != 0) TIFFSetField(tiff, TIFFTAG_PREDICTOR, spec.predictor);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, spec.planar);
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, spec.orientation);
+  if (spec.sample_format != SAMPLEFORMAT_UINT) {
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, spec.sample_format);
+  }
+  if (spec.min_value) TIFFSetField(tiff, TIFFTAG_SMINSAMPLEVALUE, *spec.min_value);
+  if (spec.max_value) TIFFSetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, *spec.max_value);
   if (spec.extra_sample != 0) {
     const std::uint16_t extra[] = {spec.extra_sample};
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -186,6 +233,19 @@ std::string MakeJpeg(const JpegSpec& spec) {
   return bytes;
 }
 
+std::string WithJpegFrame(std::string jpeg, std::uint8_t marker, std::uint8_t precision) {
+  for (std::size_t i = 2; i + 4 < jpeg.size(); ++i) {
+    const auto at = static_cast<std::uint8_t>(jpeg[i + 1]);
+    if (static_cast<std::uint8_t>(jpeg[i]) == 0xFF && at >= 0xC0 && at <= 0xCF && at != 0xC4 &&
+        at != 0xC8 && at != 0xCC) {
+      jpeg[i + 1] = static_cast<char>(marker);
+      jpeg[i + 4] = static_cast<char>(precision);
+      break;
+    }
+  }
+  return jpeg;
+}
+
 std::string FakeIccProfile(const char space[4], std::size_t filler) {
   std::string profile(128 + filler, '\0');
   const std::uint32_t size = static_cast<std::uint32_t>(profile.size());
@@ -263,9 +323,9 @@ DecodedImage DecodeJpeg(const std::string& jpeg) {
 }
 
 std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
-                                          const ProgressFn& progress) {
+                                          const ProgressFn& progress, std::string* unsupported) {
   const std::optional<EncodedJpeg> jpeg =
-      ConvertToJpeg(source, format, quality, NativeFileSystem(), progress);
+      ConvertToJpeg(source, format, quality, NativeFileSystem(), progress, unsupported);
   if (!jpeg) return std::nullopt;
   return jpeg->ReadAll();
 }

@@ -17,7 +17,8 @@
 namespace shifrodel::testing {
 
 // A TIFF image to write. `sample(x, y, s)` gives sample s of pixel (x, y)
-// in the image's own bit depth (a palette index for palette images).
+// in the image's own bit depth (a palette index for palette images); for
+// signed or floating-point samples `value(x, y, s)` gives it instead.
 struct TiffSpec {
   std::uint32_t width = 16;
   std::uint32_t height = 16;
@@ -25,6 +26,7 @@ struct TiffSpec {
   std::uint16_t bits = 8;
   std::uint16_t samples = 3;
   std::uint16_t compression = 1;  // COMPRESSION_NONE
+  std::uint16_t predictor = 0;    // none written
   std::uint16_t planar = 1;       // PLANARCONFIG_CONTIG
   std::uint32_t tile = 0;         // tile side (a multiple of 16); 0 for strips
   std::uint32_t rows_per_strip = 0;
@@ -35,7 +37,11 @@ struct TiffSpec {
   std::uint16_t resolution_unit = 2;  // RESUNIT_INCH
   std::string icc_profile;
   std::vector<std::uint16_t> colormap;  // red, then green, then blue entries
+  std::uint16_t sample_format = 1;      // SAMPLEFORMAT_UINT
+  std::optional<double> min_value;      // SMinSampleValue
+  std::optional<double> max_value;      // SMaxSampleValue
   std::function<std::uint32_t(std::uint32_t x, std::uint32_t y, int s)> sample;
+  std::function<double(std::uint32_t x, std::uint32_t y, int s)> value;
 };
 std::string MakeTiff(const TiffSpec& spec);
 
@@ -52,6 +58,10 @@ struct JpegSpec {
   std::function<std::uint8_t(std::uint32_t x, std::uint32_t y, int c)> sample;
 };
 std::string MakeJpeg(const JpegSpec& spec);
+
+// The same JPEG file with its frame header's marker (0xC0 to 0xCF) and
+// sample precision changed: a file that says it is of another kind.
+std::string WithJpegFrame(std::string jpeg, std::uint8_t marker, std::uint8_t precision);
 
 // A 128-byte ICC profile header for colour space "RGB ", "GRAY" or "CMYK",
 // followed by `filler` bytes.
@@ -94,7 +104,8 @@ DecodedImage DecodeJpeg(const std::string& jpeg);
 // ConvertToJpeg with the native file system for its temporary files, as the
 // JPEG file's bytes.
 std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
-                                          const ProgressFn& progress = nullptr);
+                                          const ProgressFn& progress = nullptr,
+                                          std::string* unsupported = nullptr);
 
 }  // namespace shifrodel::testing
 

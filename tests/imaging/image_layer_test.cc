@@ -10,6 +10,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "text/cp1251_codec.h"
+#include "text/cp1251_literal.h"
 
 namespace shifrodel {
 namespace {
@@ -115,6 +116,34 @@ TEST_F(ImageLayerTest, APageStoredInBandsTooLargeForMemoryIsNotABadImage) {
   layer_.LoadImageFile(path);
   EXPECT_TRUE(layer_.IoFailed());
   EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kOutOfMemory);
+}
+
+// A sound image of a kind the layer does not convert is no damaged one:
+// the file step must not offer it for deletion, and tells why.
+TEST_F(ImageLayerTest, AnImageOfAKindNotConvertedIsAFailedLoadOfItsOwnKindWithItsReason) {
+  testing::TiffSpec deep;
+  deep.bits = 24;
+  deep.sample = [](std::uint32_t x, std::uint32_t, int) { return x; };
+  layer_.LoadImageFile(dir_.WriteFile("deep.tif", testing::MakeTiff(deep)));
+  EXPECT_TRUE(layer_.IoFailed());
+  EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kUnsupported);
+  EXPECT_EQ(layer_.LoadFailureReason(),
+            "TIFF такого вида не читается: RGB, 3 x 24 бит, целые"_cp1251);
+  layer_.LoadImageFile(tiff_);
+  EXPECT_TRUE(layer_.LoadFailureReason().empty());
+}
+
+// What the load read is the file as it was opened: its stamp, for the file
+// step and the conversion ahead to tell whether the file is still that one.
+TEST_F(ImageLayerTest, ALoadKnowsTheStampOfTheFileItRead) {
+  for (const std::string& path : {tiff_, dir_.WriteFile("broken.tif", "not a TIFF")}) {
+    const std::optional<FileStamp> stamp = fs_.GetFileStamp(path);
+    ASSERT_TRUE(stamp.has_value());
+    layer_.LoadImageFile(path);
+    EXPECT_EQ(layer_.LoadStamp(), stamp) << path;
+  }
+  layer_.LoadImageFile(dir_ / "missing.tif");
+  EXPECT_FALSE(layer_.LoadStamp().has_value());
 }
 
 TEST_F(ImageLayerTest, AfterAFailedLoadNothingIsSaved) {

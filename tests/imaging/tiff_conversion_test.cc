@@ -4,11 +4,15 @@
 #include <tiffio.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
+#include "imaging/convert.h"
+#include "imaging/decode_all.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/memory_file.h"
+#include "imaging/tiff_decoder.h"
 
 namespace shifrodel {
 namespace {
@@ -183,6 +187,122 @@ TEST(TiffConversionTest, EveryColourModelBecomesYCbCrBaselineWithItsColours) {
     ASSERT_EQ(image.width, 32u);
     ASSERT_EQ(image.height, 32u);
     ExpectQuadrants(image, c.expected, c.tolerance);
+  }
+}
+
+// Four quadrant values per sample, of a signed or floating-point format.
+TiffSpec QuadrantValues(std::uint16_t photometric, std::uint16_t format, std::uint16_t bits,
+                        std::uint16_t samples, std::vector<std::array<double, 4>> values) {
+  TiffSpec spec = Quadrants(photometric, bits, samples, {});
+  spec.sample_format = format;
+  spec.value = [values](std::uint32_t x, std::uint32_t y, int s) {
+    return values[s][Quadrant(x, y)];
+  };
+  return spec;
+}
+
+// The decoder's own pixels, before the lossy encoding: exact.
+void ExpectDecodedQuadrants(const std::string& tiff, const std::array<Rgb, 4>& expected) {
+  const auto image = testing::DecodeAll([](File& file) { return OpenTiffDecoder(file, NativeFileSystem()); }, tiff);
+  ASSERT_TRUE(image.has_value());
+  const std::uint32_t probes[4][2] = {{8, 8}, {24, 8}, {8, 24}, {24, 24}};
+  for (int q = 0; q < 4; ++q) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(image->pixels.data()) +
+                    (probes[q][1] * 32 + probes[q][0]) * 3;
+    EXPECT_EQ((Rgb{p[0], p[1], p[2]}), expected[q]) << "quadrant " << q;
+  }
+}
+
+// Samples of other depths than 8 and 16 bits, signed and floating-point
+// ones are scaled to 8 bits over their range: the file's SMinSampleValue to
+// SMaxSampleValue when it gives them, else the whole range of an integer
+// type and 0 to 1 for floating point, clamped and rounded.
+TEST(TiffConversionTest, SamplesOfOtherDepthsAndFormatsAreScaledOverTheirRange) {
+  const std::array<Rgb, 4> greys = {{{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}};
+  const std::array<Rgb, 4> primaries = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {128, 128, 128}}};
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    TiffSpec spec;
+    std::array<Rgb, 4> expected;
+  } kCases[] = {
+      {"grey 12", Quadrants(PHOTOMETRIC_MINISBLACK, 12, 1, {{0, 1365, 2730, 4095}}), greys},
+      {"grey 10 min-is-white", Quadrants(PHOTOMETRIC_MINISWHITE, 10, 1, {{1023, 682, 341, 0}}),
+       greys},
+      {"rgb 12",
+       Quadrants(PHOTOMETRIC_RGB, 12, 3,
+                 {{4095, 0, 0, 2048}, {0, 4095, 0, 2048}, {0, 0, 4095, 2048}}),
+       primaries},
+      {"grey 32",
+       Quadrants(PHOTOMETRIC_MINISBLACK, 32, 1,
+                 {{0, 85 * 0x01010101u, 170 * 0x01010101u, 0xFFFFFFFFu}}),
+       greys},
+      {"rgb 32",
+       Quadrants(PHOTOMETRIC_RGB, 32, 3,
+                 {{0xFFFFFFFFu, 0, 0, 0x80000000u},
+                  {0, 0xFFFFFFFFu, 0, 0x80000000u},
+                  {0, 0, 0xFFFFFFFFu, 0x80000000u}}),
+       primaries},
+      {"grey signed 32",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_INT, 32, 1,
+                      {{-2147483648.0, 0, 1073741824, 2147483647}}),
+       {{{0, 0, 0}, {128, 128, 128}, {191, 191, 191}, {255, 255, 255}}}},
+      {"grey signed 16",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_INT, 16, 1, {{-32768, 0, 16384, 32767}}),
+       {{{0, 0, 0}, {128, 128, 128}, {191, 191, 191}, {255, 255, 255}}}},
+      {"grey signed 8",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_INT, 8, 1, {{-128, 0, 64, 127}}),
+       {{{0, 0, 0}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255}}}},
+      {"grey signed 32 over its stated range",
+       With(QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_INT, 32, 1,
+                           {{0, 21845, 43690, 65535}}),
+            [](TiffSpec& s) {
+              s.min_value = 0;
+              s.max_value = 65535;
+            }),
+       greys},
+      {"grey float 32",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 32, 1,
+                      {{0, 1.0 / 3, 2.0 / 3, 1}}),
+       greys},
+      {"grey float 32 outside 0 to 1, and NaN",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 32, 1, {{-0.5, nan, 1.5, 0.5}}),
+       {{{0, 0, 0}, {0, 0, 0}, {255, 255, 255}, {128, 128, 128}}}},
+      {"grey float 32 over its stated range",
+       With(QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 32, 1,
+                           {{-1, -1.0 / 3, 1.0 / 3, 1}}),
+            [](TiffSpec& s) {
+              s.min_value = -1;
+              s.max_value = 1;
+            }),
+       greys},
+      {"grey float 16",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 16, 1, {{0, 0.25, 0.5, 1}}),
+       {{{0, 0, 0}, {64, 64, 64}, {128, 128, 128}, {255, 255, 255}}}},
+      {"grey float 64",
+       QuadrantValues(PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 64, 1,
+                      {{0, 1.0 / 3, 2.0 / 3, 1}}),
+       greys},
+      {"rgb float 32",
+       QuadrantValues(PHOTOMETRIC_RGB, SAMPLEFORMAT_IEEEFP, 32, 3,
+                      {{1, 0, 0, 0.5}, {0, 1, 0, 0.5}, {0, 0, 1, 0.5}}),
+       primaries},
+      {"rgb float 32 predictor 3 lzw",
+       With(QuadrantValues(PHOTOMETRIC_RGB, SAMPLEFORMAT_IEEEFP, 32, 3,
+                           {{1, 0, 0, 0.5}, {0, 1, 0, 0.5}, {0, 0, 1, 0.5}}),
+            [](TiffSpec& s) {
+              s.compression = COMPRESSION_LZW;
+              s.predictor = PREDICTOR_FLOATINGPOINT;
+            }),
+       primaries},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string tiff = MakeTiff(c.spec);
+    ExpectDecodedQuadrants(tiff, c.expected);
+    const std::optional<std::string> jpeg = ConvertTiff(tiff);
+    ASSERT_TRUE(jpeg.has_value());
+    ExpectQuadrants(DecodeJpeg(*jpeg), c.expected, 3);
   }
 }
 

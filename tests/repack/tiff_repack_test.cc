@@ -15,7 +15,9 @@
 #include "support/fake_clock.h"
 #include "support/faulty_file_system.h"
 #include "support/scripted_window.h"
+#ifndef _WIN32
 #include "support/special_files.h"
+#endif
 #include "support/temp_dir.h"
 #include "support/test_text.h"
 #include "text/cp1251_codec.h"
@@ -283,6 +285,7 @@ TEST_F(RepackTest, AMissingSourceFolderVisitsNothing) {
   EXPECT_EQ(window_.Status(), W("Готово."));
 }
 
+#ifndef _WIN32
 // What the walk cannot take is told as left, with the reason, and never
 // opened: a pipe would hold the repack for ever, and replacing a link would
 // put a file in its place. A linked folder is walked once.
@@ -323,6 +326,7 @@ TEST_F(RepackTest, TellsWhatItCannotTakeAndNeverOpensIt) {
   EXPECT_NE(OutcomeOf(direct != nullptr ? dir_ / "real/loop" : dir_ / "again/loop"), nullptr);
   EXPECT_EQ(outcomes_.size(), std::size(lefts) + 2);
 }
+#endif
 
 // An uncompressed 64 x 64 grey page whose strip lies beyond 2 GiB, in a
 // sparse file that takes a few kilobytes of disk.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "imaging/image_layer.h"
 #include "run/copy_run.h"
@@ -22,6 +23,14 @@
 #include "text/path_rules.h"
 
 namespace shifrodel::testing {
+
+// A scanner's rescan put in the place of a file: a new file under the old
+// name, as scanning programs save.
+inline void Rescan(FileSystem& fs, const std::string& path, std::string_view content) {
+  const std::string fresh = path + ".new";
+  ASSERT_TRUE(fs.WriteFileAtomically(fresh, content));
+  ASSERT_TRUE(fs.ReplaceFile(fresh, path));
+}
 
 class CopyRunTest : public ::testing::Test {
  protected:

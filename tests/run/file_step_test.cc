@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "run/copy_run_fixture.h"
 
 namespace shifrodel::testing {
@@ -178,6 +180,124 @@ TEST_F(FileStepTest, SourceThatCannotBeOpenedIsAProblemNeverOfferedForDeletion) 
   EXPECT_EQ(Read(kDest), "older version");
   EXPECT_EQ(DescriptionList(), "old record");
   EXPECT_EQ(ProblemLog(), source + "\t" + Path(kDest) + "\r\n");
+}
+
+// The delete question may stand a while, and a rescan may take the damaged
+// file's place meanwhile: Yes deletes only the file that was judged. A
+// rescan is converted instead, and asked about again if it is damaged too.
+TEST_F(FileStepTest, YesDeletesOnlyTheFileThatWasJudgedDamaged) {
+  const struct {
+    const char* rescan;
+    std::size_t questions;
+    bool source_kept;
+    const char* dest;  // nullptr: none
+  } kCases[] = {
+      {"rescan", 1, true, "jpeg:rescan"},
+      {"broken rescan", 2, false, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rescan);
+    window_ = ScriptedWindow();
+    fs_.DeleteFile(Path(kDest));
+    const std::string source = Source("ф 1 оп 2 д 3 л 4.tif", "broken scan");
+    bool rescanned = false;
+    window_.OnAsk([&] {
+      if (!std::exchange(rescanned, true)) Rescan(fs_, source, c.rescan);
+    });
+    window_.Answer({TAnswer::kYes, TAnswer::kYes});
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    EXPECT_EQ(window_.questions().size(), c.questions);
+    EXPECT_EQ(fs_.FileExists(source), c.source_kept);
+    if (c.dest != nullptr) {
+      EXPECT_EQ(Read(kDest), c.dest);
+      EXPECT_EQ(DescriptionList(), LineFor(source));
+      EXPECT_FALSE(fs_.FileExists("fp.log"));
+    } else {
+      EXPECT_FALSE(Exists(kDest));
+      EXPECT_EQ(ProblemLog(), source + "\t" + Path(kDest) + "\r\n");
+    }
+  }
+}
+
+// A scanning program that is still writing a file while it is read: after
+// a conversion the file is put anew, after the first conversion only or
+// after every one.
+class WrittenWhileRead : public JpegConverter {
+ public:
+  WrittenWhileRead(JpegConverter& base, FileSystem& fs, std::string written, bool always)
+      : base_(base), fs_(fs), written_(std::move(written)), always_(always) {}
+  Conversion Convert(const std::string& path, int quality, const ProgressFn& progress) override {
+    Conversion conversion = base_.Convert(path, quality, progress);
+    if (always_ || !std::exchange(done_, true)) Rescan(fs_, path, written_);
+    return conversion;
+  }
+
+ private:
+  JpegConverter& base_;
+  FileSystem& fs_;
+  std::string written_;
+  bool always_;
+  bool done_ = false;
+};
+
+// The question concerns the file as it is when it is asked: a damaged file
+// that changed while it was read is read again first, but a few times only,
+// so that a file that never rests cannot hold the run.
+TEST_F(FileStepTest, ADamagedSourceThatChangedWhileItWasReadIsReadAgainFirst) {
+  const struct {
+    const char* written;
+    bool always;
+    std::size_t questions;
+    int conversions;
+    const char* dest;  // nullptr: none
+  } kCases[] = {
+      {"whole scan", false, 0, 2, "jpeg:whole scan"},
+      {"broken still", true, 1, 4, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.written);
+    window_ = ScriptedWindow();
+    fs_.DeleteFile(Path(kDest));
+    const std::string source = Source("ф 1 оп 2 д 3 л 4.tif", "broken half");
+    WrittenWhileRead scanner(converter_, fs_, c.written, c.always);
+    image_.set_converter(scanner);
+    const int before = converter_.conversions();
+    window_.Answer({TAnswer::kNo});
+    Run();
+    EXPECT_EQ(window_.questions().size(), c.questions);
+    EXPECT_EQ(converter_.conversions() - before, c.conversions);
+    EXPECT_EQ(Read(kDest), c.dest != nullptr ? c.dest : "<missing>");
+    image_.set_converter(converter_);
+  }
+}
+
+// Files that may be good scans are not offered for deletion: one that could
+// not be opened, or a sound image of a kind the layer does not convert (too
+// large for a JPEG file, a 12-bit JPEG...). The user is told why, and the
+// file is one problem of the run.
+TEST_F(FileStepTest, FilesNotConvertedForOtherReasonsThanDamageAreToldAndLogged) {
+  const struct {
+    const char* content;
+    bool cannot_open;
+    const char* note;
+  } kCases[] = {
+      {"unsupported kind\nof image", false, "Файл не преобразован (unsupported kind):\r"},
+      {"scan", true, "Файл не преобразован (файл не открывается):\r"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.content);
+    window_ = ScriptedWindow();
+    const std::string source = Source("ф 1 оп 2 д 3 л 4.tif", c.content);
+    if (c.cannot_open) fs_.Fail(FsOp::kReadWholeFile, source);
+    EXPECT_EQ(Run(), TRunOutcome::kFinished);
+    fs_.Clear();
+    fs_.ScriptDiskFree({std::uint64_t{1} << 32});
+    EXPECT_TRUE(window_.questions().empty());
+    EXPECT_TRUE(fs_.FileExists(source));
+    EXPECT_EQ(window_.notes(), std::vector<std::string>{W(c.note) + source});
+    EXPECT_EQ(ProblemLog(), source + "\t" + Path(kDest) + "\r\n");
+    EXPECT_EQ(window_.Status(), W("Готово. Проблем 1"));
+  }
 }
 
 TEST_F(FileStepTest, FailedSaveAsksAndRetries) {

@@ -111,7 +111,7 @@ TEST(LookaheadConverter, HoldsAtMostWorkersPlusOneFiles) {
   TempDir dir;
   FakeConverter base(NativeFileSystem());
   base.set_delay_ms(20);
-  LookaheadConverter ahead(base, 2);
+  LookaheadConverter ahead(NativeFileSystem(), base, 2);
   int taken = 0;
   for (int i = 0; i < 10 && ahead.CanTakeMore(); ++i) {
     ahead.Prefetch(dir.WriteFile(std::to_string(i), "x"), 75);
@@ -126,7 +126,7 @@ TEST(LookaheadConverter, WaitingKeepsTheWindowResponsive) {
   TempDir dir;
   FakeConverter base(NativeFileSystem());
   base.set_delay_ms(300);
-  LookaheadConverter ahead(base, 1);
+  LookaheadConverter ahead(NativeFileSystem(), base, 1);
   const std::string path = dir.WriteFile("a", "x");
   ahead.Prefetch(path, 75);
   while (base.conversions() == 0) std::this_thread::yield();  // the worker has it
@@ -139,7 +139,7 @@ TEST(LookaheadConverter, WaitingKeepsTheWindowResponsive) {
 TEST(LookaheadConverter, DiscardedAndUnknownFilesAreConvertedOnTheCallersThread) {
   TempDir dir;
   FakeConverter base(NativeFileSystem());
-  LookaheadConverter ahead(base, 2);
+  LookaheadConverter ahead(NativeFileSystem(), base, 2);
   const std::string a = dir.WriteFile("a", "x");
   ahead.Prefetch(a, 75);
   ahead.Discard(a);
@@ -149,13 +149,100 @@ TEST(LookaheadConverter, DiscardedAndUnknownFilesAreConvertedOnTheCallersThread)
             ConversionFailure::kBadImage);
 }
 
+// Waits until `count` conversions have ended, for five seconds at most.
+void AwaitConversions(const FakeConverter& converter, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (converter.finished() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  ASSERT_GE(converter.finished(), count);
+}
+
+// What was converted ahead stands for the file only while it is the file
+// that was read: replaced before its turn, damaged by good or good by
+// damaged, it is converted again from what it is now.
+TEST(LookaheadConverter, AResultConvertedAheadStandsOnlyForTheFileThatWasRead) {
+  const struct {
+    const char* read;
+    const char* now;  // nullptr: left as it was
+    ConversionFailure failure;
+    const char* jpeg;
+    int conversions;
+  } kCases[] = {
+      {"broken scan", "rescan", ConversionFailure::kNone, "jpeg:rescan", 2},
+      {"scan", "broken rescan", ConversionFailure::kBadImage, "", 2},
+      {"broken scan", nullptr, ConversionFailure::kBadImage, "", 1},
+      {"scan", nullptr, ConversionFailure::kNone, "jpeg:scan", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.read);
+    TempDir dir;
+    FakeConverter base(NativeFileSystem());
+    LookaheadConverter ahead(NativeFileSystem(), base, 1);
+    const std::string path = dir.WriteFile("scan.tif", c.read);
+    ahead.Prefetch(path, 75);
+    AwaitConversions(base, 1);
+    if (c.now != nullptr) Rescan(NativeFileSystem(), path, c.now);
+    const Conversion conversion = ahead.Convert(path, 75, nullptr);
+    EXPECT_EQ(conversion.failure, c.failure);
+    EXPECT_EQ(conversion.jpeg.ReadAll(), c.jpeg);
+    EXPECT_EQ(conversion.stamp, NativeFileSystem().GetFileStamp(path));
+    EXPECT_EQ(base.conversions(), c.conversions);
+  }
+}
+
+class LookaheadReplacedFile : public CopyRunTest {
+ protected:
+  // Runs over "ф 1.tif" and "ф 2.tif", both read as `read`, on two workers.
+  // The file that the walk gives second, converted ahead while the file
+  // step works on the first, is replaced by `rescan` before its turn; its
+  // number is returned.
+  char RunWithSecondReplaced(std::string_view read, std::string_view rescan) {
+    const std::string paths[] = {Source("ф 1.tif", read), Source("ф 2.tif", read)};
+    char second = 0;
+    window_.OnPump([&] {
+      if (window_.pump_count() != 2) return;
+      // The caption names the file that the step has just done.
+      second = window_.Status().find('1') != std::string::npos ? '2' : '1';
+      AwaitConversions(converter_, 2);
+      Rescan(fs_, paths[second - '1'], rescan);
+    });
+    RunCopy(job_, image_, options_, 2);
+    window_.OnPump(nullptr);
+    return second;
+  }
+  std::string SourceOf(char n) { return Path((std::string("src\\ф ") + n + ".tif").c_str()); }
+  std::string DestinationOf(char n) {
+    return Path((std::string("dst\\Ф.    ") + n + "\\Ф." + n + ".jpg").c_str());
+  }
+};
+
+TEST_F(LookaheadReplacedFile, ADamagedScanReplacedByAGoodOneIsConvertedWithoutAQuestion) {
+  window_.Answer({TAnswer::kNo});  // about the first, which stays damaged
+  const char second = RunWithSecondReplaced("broken scan", "rescan");
+  ASSERT_EQ(window_.questions().size(), 1u);
+  EXPECT_EQ(window_.questions()[0].text.find(SourceOf(second)), std::string::npos);
+  EXPECT_EQ(fs_.ReadWholeFile(DestinationOf(second)), "jpeg:rescan");
+  EXPECT_EQ(state_.ProblemCount, 1);
+}
+
+TEST_F(LookaheadReplacedFile, AGoodScanReplacedByADamagedOneIsAskedAboutAsItIsNow) {
+  window_.Answer({TAnswer::kYes});
+  const char second = RunWithSecondReplaced("scan", "broken rescan");
+  ASSERT_EQ(window_.questions().size(), 1u);
+  EXPECT_NE(window_.questions()[0].text.find(SourceOf(second)), std::string::npos);
+  EXPECT_FALSE(fs_.FileExists(SourceOf(second)));       // the damaged file the user judged
+  EXPECT_FALSE(fs_.FileExists(DestinationOf(second)));  // nothing from bytes it no longer has
+  EXPECT_EQ(ProblemLog(), SourceOf(second) + "\t" + DestinationOf(second) + "\r\n");
+}
+
 // A converter whose first conversion runs out of memory, as one among
 // several large ones on the workers may, and whose later ones pass.
 class FirstRunsOutOfMemory : public JpegConverter {
  public:
   Conversion Convert(const std::string&, int, const ProgressFn&) override {
     if (calls_++ == 0) return Conversion::Failed(ConversionFailure::kOutOfMemory);
-    return {ConversionFailure::kNone, EncodedJpeg("jpeg")};
+    return Conversion::Converted(EncodedJpeg("jpeg"));
   }
   int calls() const { return calls_; }
 
@@ -165,7 +252,7 @@ class FirstRunsOutOfMemory : public JpegConverter {
 
 TEST(LookaheadConverter, AFailureAheadIsTriedAgainWhenTheFilesTurnComes) {
   FirstRunsOutOfMemory base;
-  LookaheadConverter ahead(base, 1);
+  LookaheadConverter ahead(NativeFileSystem(), base, 1);
   ahead.Prefetch("a", 75);
   while (base.calls() == 0) std::this_thread::yield();  // the worker has it
   const Conversion conversion = ahead.Convert("a", 75, nullptr);
@@ -180,7 +267,7 @@ class FirstThrows : public JpegConverter {
   explicit FirstThrows(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
   Conversion Convert(const std::string&, int, const ProgressFn&) override {
     if (calls_++ == 0) thrower_();
-    return {ConversionFailure::kNone, EncodedJpeg("jpeg")};
+    return Conversion::Converted(EncodedJpeg("jpeg"));
   }
   int calls() const { return calls_; }
 
@@ -196,7 +283,7 @@ TEST(LookaheadConverter, WhatAConversionAheadThrowsIsAFailureTriedAgainOnTheCall
   };
   for (const auto& thrower : throwers) {
     FirstThrows base(thrower);
-    LookaheadConverter ahead(base, 1);
+    LookaheadConverter ahead(NativeFileSystem(), base, 1);
     ahead.Prefetch("a", 75);
     while (base.calls() == 0) std::this_thread::yield();  // the worker has it
     EXPECT_TRUE(ahead.Convert("a", 75, nullptr).ok());
@@ -226,7 +313,7 @@ class LargeFiles : public JpegConverter {
 // waiting would pass it if their bytes were counted.
 TEST(LookaheadConverter, FilesWaitingInTemporaryFilesDoNotCountAgainstMemory) {
   LargeFiles base;
-  LookaheadConverter ahead(base, 4);
+  LookaheadConverter ahead(NativeFileSystem(), base, 4);
   for (const char* path : {"a", "b", "c"}) ahead.Prefetch(path, 75);
   while (base.done() < 3) std::this_thread::yield();
   // The last worker may be a moment late in handing its file over.

@@ -1,7 +1,9 @@
 // A converter for the copy run's tests: instead of decoding images it reads
-// the source and returns "jpeg:" + its bytes; a source whose content begins
-// with "broken" is a bad image, one it cannot read cannot be opened. Tests
-// can then tell what was converted from what, without image files.
+// the source and returns "jpeg:" + its bytes, with the file's stamp; a
+// source whose content begins with "broken" is a bad image, one beginning
+// with "unsupported" an image of a kind not converted (its first line the
+// reason), one it cannot read cannot be opened. Tests can
+// then tell what was converted from what, without image files.
 #ifndef SHIFRODEL_TESTS_SUPPORT_FAKE_CONVERTER_H_
 #define SHIFRODEL_TESTS_SUPPORT_FAKE_CONVERTER_H_
 
@@ -24,10 +26,17 @@ class FakeConverter : public JpegConverter {
     last_quality_ = quality;
     if (progress) progress();
     if (delay_ms_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_));
+    const std::optional<FileStamp> stamp = fs_.GetFileStamp(path);
     const std::optional<std::string> content = fs_.ReadWholeFile(path);
     if (!content) return Conversion::Failed(ConversionFailure::kCannotOpen);
-    if (content->starts_with("broken")) return Conversion::Failed(ConversionFailure::kBadImage);
-    return {ConversionFailure::kNone, EncodedJpeg("jpeg:" + *content)};
+    Conversion result = Conversion::Converted(EncodedJpeg("jpeg:" + *content));
+    if (content->starts_with("broken")) result = Conversion::Failed(ConversionFailure::kBadImage);
+    if (content->starts_with("unsupported")) {
+      result = Conversion::Unsupported(content->substr(0, content->find('\n')));
+    }
+    result.stamp = stamp;
+    ++finished_;
+    return result;
   }
 
   // Makes every conversion take this long, so that conversions on other
@@ -35,11 +44,14 @@ class FakeConverter : public JpegConverter {
   void set_delay_ms(int ms) { delay_ms_ = ms; }
 
   int conversions() const { return conversions_; }
+  // Conversions that have ended, on whichever thread.
+  int finished() const { return finished_; }
   int last_quality() const { return last_quality_; }
 
  private:
   FileSystem& fs_;
   std::atomic<int> conversions_ = 0;
+  std::atomic<int> finished_ = 0;
   std::atomic<int> last_quality_ = 0;
   int delay_ms_ = 0;
 };

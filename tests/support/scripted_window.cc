@@ -48,6 +48,7 @@ void ScriptedWindow::SetFreeSpaceText(const std::string& text) {
 }
 
 TAnswer ScriptedWindow::Ask(const std::string& text, TQuestionButtons buttons) {
+  if (on_ask_) on_ask_();
   TAnswer answer = TAnswer::kCancel;
   if (answers_.empty()) {
     ++unexpected_questions_;
@@ -92,6 +93,11 @@ void ScriptedWindow::SetQualityText(const std::string& text) {
 void ScriptedWindow::ShowError(const std::string& text) {
   errors_.push_back(text);
   log_.push_back("error: " + text);
+}
+
+void ScriptedWindow::NoteProblem(const std::string& text) {
+  notes_.push_back(text);
+  log_.push_back("note: " + text);
 }
 
 void ScriptedWindow::Close() {

@@ -26,6 +26,9 @@ class ScriptedWindow : public WindowServices {
   void Answer(std::initializer_list<TAnswer> answers) { answers_.insert(answers_.end(), answers); }
   // Runs at every PumpMessages, e.g. to press Stop or change an option.
   void OnPump(std::function<void()> action) { on_pump_ = std::move(action); }
+  // Runs at every question before it is answered, e.g. to change a file
+  // while the question stands.
+  void OnAsk(std::function<void()> action) { on_ask_ = std::move(action); }
 
   void SetStatus(const std::string& text) override;
   std::string Status() const override { return status_; }
@@ -38,6 +41,7 @@ class ScriptedWindow : public WindowServices {
   void MarkField(TFolderField field) override;
   void SetQualityText(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  void NoteProblem(const std::string& text) override;
   void Close() override;
 
   const std::vector<Question>& questions() const { return questions_; }
@@ -50,6 +54,7 @@ class ScriptedWindow : public WindowServices {
   const std::vector<TFolderField>& marked_fields() const { return marked_fields_; }
   const std::string& quality_text() const { return quality_text_; }
   const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<std::string>& notes() const { return notes_; }
   bool busy_pointer() const { return busy_pointer_; }
   int pump_count() const { return pump_count_; }
   bool closed() const { return closed_; }
@@ -61,6 +66,7 @@ class ScriptedWindow : public WindowServices {
  private:
   std::deque<TAnswer> answers_;
   std::function<void()> on_pump_;
+  std::function<void()> on_ask_;
   std::vector<Question> questions_;
   int unexpected_questions_ = 0;
   std::string status_;
@@ -71,6 +77,7 @@ class ScriptedWindow : public WindowServices {
   std::vector<TFolderField> marked_fields_;
   std::string quality_text_;
   std::vector<std::string> errors_;
+  std::vector<std::string> notes_;
   bool busy_pointer_ = false;
   int pump_count_ = 0;
   bool closed_ = false;
