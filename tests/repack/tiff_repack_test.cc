@@ -426,19 +426,21 @@ class RepackNewerVersion : public RepackTest, public ::testing::WithParamInterfa
 TEST_P(RepackNewerVersion, OfTheSameSizeAndDosTimeDuringTheTurnIsNeverOverwritten) {
   const std::string scan = Scan("scan.tif");
   // Dated between two DOS times, as a file written by a program is.
-  const auto native = std::filesystem::path(Cp1251ToUtf8(scan));
+  const std::filesystem::path native = OsPath(scan);
   std::filesystem::last_write_time(
       native, std::filesystem::last_write_time(native) + std::chrono::milliseconds(1500));
   ASSERT_EQ(Time(scan), OldTime());
   std::string newer = Bytes(scan);
   newer[100] = static_cast<char>(newer[100] ^ 0x55);  // a sample of the first strip
-  fs_.Before(FsOp::kFileSize, scan, [&] {
+  // Just before the repack looks at the scan a last time: on Windows no
+  // other program can change it while the repack holds it open.
+  fs_.Before(FsOp::kGetFileStamp, scan, [&] {
     if (GetParam().in_place) {
       std::fstream file(native, std::ios::in | std::ios::out | std::ios::binary);
       file.write(newer.data(), static_cast<std::streamsize>(newer.size()));
     } else {
       dir_.WriteFile("scan.new", newer);
-      std::filesystem::rename(Cp1251ToUtf8(dir_ / "scan.new"), native);
+      std::filesystem::rename(OsPath(dir_ / "scan.new"), native);
     }
     NativeFileSystem().SetLastWriteDosTime(scan, OldTime());
   });

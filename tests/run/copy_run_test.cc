@@ -20,12 +20,6 @@
 namespace shifrodel::testing {
 namespace {
 
-// A Windows-1251 path for the standard library, on every platform.
-std::filesystem::path OsPath(const std::string& cp1251) {
-  const std::string utf8 = Cp1251ToUtf8(cp1251);
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 TEST_F(CopyRunTest, RefusesAnEmptySourceFolder) {
   options_.SourceFolder = "";
   EXPECT_EQ(Run(), TRunOutcome::kRefused);

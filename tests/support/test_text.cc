@@ -23,4 +23,9 @@ std::string NativeSeparators(std::string_view utf8_path) {
   return path;
 }
 
+std::filesystem::path OsPath(const std::string& cp1251) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 }  // namespace shifrodel::testing
