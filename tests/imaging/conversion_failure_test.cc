@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
-#include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/memory_file.h"
 
 namespace shifrodel {

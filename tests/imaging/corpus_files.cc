@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "platform/file_system.h"
 
 namespace shifrodel::testing {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 #include "platform/file_system.h"

@@ -1,10 +1,10 @@
 // The layer over the real converter: loads by extension through the file
 // system, saves atomically, and reports every failure through IoFailed.
-#include "imaging/image_layer.h"
+#include "run/image_layer.h"
 
 #include <gtest/gtest.h>
 
-#include "imaging/file_jpeg_converter.h"
+#include "imaging/convert/file_jpeg_converter.h"
 #include "imaging/image_fixtures.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"

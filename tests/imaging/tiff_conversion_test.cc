@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
-#include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/memory_file.h"
 
 namespace shifrodel {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "imaging/image_layer.h"
 #include "run/copy_run.h"
+#include "run/image_layer.h"
 #include "support/fake_clock.h"
 #include "support/fake_converter.h"
 #include "support/faulty_file_system.h"

@@ -1,4 +1,4 @@
-#include "run/free_space_guard.h"
+#include "job/free_space_guard.h"
 
 #include <gtest/gtest.h>
 
