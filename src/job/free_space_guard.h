@@ -2,8 +2,8 @@
 // the output, caches the figure in the run state so the disk is not queried
 // for every file, shows it in the window's label, and below 20 MB holds the
 // job with a question until the user has freed space or chosen to stop.
-#ifndef SHIFRODEL_RUN_FREE_SPACE_GUARD_H_
-#define SHIFRODEL_RUN_FREE_SPACE_GUARD_H_
+#ifndef SHIFRODEL_JOB_FREE_SPACE_GUARD_H_
+#define SHIFRODEL_JOB_FREE_SPACE_GUARD_H_
 
 #include <cstdint>
 #include <optional>
@@ -40,4 +40,4 @@ bool GuardFreeSpace(JobContext& job, const std::string& path, TGuardActivity act
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_FREE_SPACE_GUARD_H_
+#endif  // SHIFRODEL_JOB_FREE_SPACE_GUARD_H_

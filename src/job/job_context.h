@@ -1,8 +1,8 @@
 // What every job works with: the process-wide run state, the window, the
 // file system and the clock. The window, the console front end and the
 // tests each put one together; the jobs use nothing else of the world.
-#ifndef SHIFRODEL_RUN_JOB_CONTEXT_H_
-#define SHIFRODEL_RUN_JOB_CONTEXT_H_
+#ifndef SHIFRODEL_JOB_JOB_CONTEXT_H_
+#define SHIFRODEL_JOB_JOB_CONTEXT_H_
 
 #include "job/run_state.h"
 #include "job/window_services.h"
@@ -20,4 +20,4 @@ struct JobContext {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_JOB_CONTEXT_H_
+#endif  // SHIFRODEL_JOB_JOB_CONTEXT_H_

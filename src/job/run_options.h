@@ -2,8 +2,8 @@
 // taken once at the start (their controls are disabled while a run lasts);
 // the per-file fields are read afresh at every use, because their controls
 // stay usable and a change must apply from the next file on.
-#ifndef SHIFRODEL_RUN_RUN_OPTIONS_H_
-#define SHIFRODEL_RUN_RUN_OPTIONS_H_
+#ifndef SHIFRODEL_JOB_RUN_OPTIONS_H_
+#define SHIFRODEL_JOB_RUN_OPTIONS_H_
 
 #include <functional>
 #include <string>
@@ -44,4 +44,4 @@ struct TRunOptions {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_RUN_OPTIONS_H_
+#endif  // SHIFRODEL_JOB_RUN_OPTIONS_H_

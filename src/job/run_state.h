@@ -1,8 +1,8 @@
 // The one record of the job under way, shared by the copy run, the file
 // step, the free-space guard and the TIFF repack. It lives as long as the
 // process and is never reset as a whole: each job resets what it starts from.
-#ifndef SHIFRODEL_RUN_RUN_STATE_H_
-#define SHIFRODEL_RUN_RUN_STATE_H_
+#ifndef SHIFRODEL_JOB_RUN_STATE_H_
+#define SHIFRODEL_JOB_RUN_STATE_H_
 
 #include <cstdint>
 #include <memory>
@@ -47,4 +47,4 @@ struct TRunState {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_RUN_STATE_H_
+#endif  // SHIFRODEL_JOB_RUN_STATE_H_

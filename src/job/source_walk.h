@@ -11,8 +11,8 @@
 // another link is not walked twice, since its files would go to the same
 // destinations again. The output trees that the job writes into are left
 // out, so a run always ends and never converts its own output.
-#ifndef SHIFRODEL_RUN_SOURCE_WALK_H_
-#define SHIFRODEL_RUN_SOURCE_WALK_H_
+#ifndef SHIFRODEL_JOB_SOURCE_WALK_H_
+#define SHIFRODEL_JOB_SOURCE_WALK_H_
 
 #include <cstdint>
 #include <deque>
@@ -108,4 +108,4 @@ class SourceWalk {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_SOURCE_WALK_H_
+#endif  // SHIFRODEL_JOB_SOURCE_WALK_H_

@@ -2,8 +2,8 @@
 // out, a thread that cannot be started) must not leave the window in its
 // running state with the job's files open, so the job stops there as if by
 // its Stop button, goes through its closing steps, and reports the failure.
-#ifndef SHIFRODEL_RUN_UNEXPECTED_FAILURE_H_
-#define SHIFRODEL_RUN_UNEXPECTED_FAILURE_H_
+#ifndef SHIFRODEL_JOB_UNEXPECTED_FAILURE_H_
+#define SHIFRODEL_JOB_UNEXPECTED_FAILURE_H_
 
 #include <functional>
 #include <string>
@@ -18,4 +18,4 @@ std::string WalkGuarded(JobContext& job, const std::function<void()>& walk);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_UNEXPECTED_FAILURE_H_
+#endif  // SHIFRODEL_JOB_UNEXPECTED_FAILURE_H_

@@ -2,8 +2,8 @@
 // front end and the tests (a scripted fake) each provide them, so the same
 // jobs run under all three. Every text is Windows-1251; line breaks in
 // questions are single carriage returns (13).
-#ifndef SHIFRODEL_RUN_WINDOW_SERVICES_H_
-#define SHIFRODEL_RUN_WINDOW_SERVICES_H_
+#ifndef SHIFRODEL_JOB_WINDOW_SERVICES_H_
+#define SHIFRODEL_JOB_WINDOW_SERVICES_H_
 
 #include <string>
 
@@ -54,4 +54,4 @@ class WindowServices {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_RUN_WINDOW_SERVICES_H_
+#endif  // SHIFRODEL_JOB_WINDOW_SERVICES_H_

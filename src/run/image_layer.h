@@ -2,8 +2,8 @@
 // file, with a quality, and a failure flag after each call. The load does all
 // the work (decode and encode into memory); the save only writes those bytes,
 // so a retried save costs nothing.
-#ifndef SHIFRODEL_IMAGING_IMAGE_LAYER_H_
-#define SHIFRODEL_IMAGING_IMAGE_LAYER_H_
+#ifndef SHIFRODEL_RUN_IMAGE_LAYER_H_
+#define SHIFRODEL_RUN_IMAGE_LAYER_H_
 
 #include <optional>
 #include <string>
@@ -53,4 +53,4 @@ class ImageLayer {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_IMAGE_LAYER_H_
+#endif  // SHIFRODEL_RUN_IMAGE_LAYER_H_

@@ -1,8 +1,8 @@
 // Our own BMP reader: OS/2 and Windows headers up to version 5, 1 to 32 bits
 // per pixel, palettes, bit-field masks, RLE8 and RLE4. Grey palettes come out
 // as kGrey8, everything else as kRgb8 with alpha laid over white.
-#ifndef SHIFRODEL_IMAGING_BMP_DECODER_H_
-#define SHIFRODEL_IMAGING_BMP_DECODER_H_
+#ifndef SHIFRODEL_IMAGING_BMP_BMP_DECODER_H_
+#define SHIFRODEL_IMAGING_BMP_BMP_DECODER_H_
 
 #include <memory>
 
@@ -19,4 +19,4 @@ std::unique_ptr<ImageDecoder> OpenBmpDecoder(File& file);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_BMP_DECODER_H_
+#endif  // SHIFRODEL_IMAGING_BMP_BMP_DECODER_H_

@@ -1,8 +1,8 @@
 // What the headers of a BMP file say about its pixels, checked against the
 // file before anything is allocated: reading it tells a decoder where every
 // row lies and how to turn its bytes into colours.
-#ifndef SHIFRODEL_IMAGING_BMP_LAYOUT_H_
-#define SHIFRODEL_IMAGING_BMP_LAYOUT_H_
+#ifndef SHIFRODEL_IMAGING_BMP_BMP_LAYOUT_H_
+#define SHIFRODEL_IMAGING_BMP_BMP_LAYOUT_H_
 
 #include <array>
 #include <cstdint>
@@ -63,4 +63,4 @@ std::optional<BmpLayout> ReadBmpLayout(File& file);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_BMP_LAYOUT_H_
+#endif  // SHIFRODEL_IMAGING_BMP_BMP_LAYOUT_H_

@@ -3,8 +3,8 @@
 // opening checks it whole (no run or jump outside the image, no cut-off code)
 // and notes where the codes of each row begin, so that a row is later decoded
 // by seeking to them: memory grows with the height, never with the image.
-#ifndef SHIFRODEL_IMAGING_BMP_RLE_ROWS_H_
-#define SHIFRODEL_IMAGING_BMP_RLE_ROWS_H_
+#ifndef SHIFRODEL_IMAGING_BMP_BMP_RLE_ROWS_H_
+#define SHIFRODEL_IMAGING_BMP_BMP_RLE_ROWS_H_
 
 #include <cstdint>
 #include <optional>
@@ -44,4 +44,4 @@ class BmpRleRows {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_BMP_RLE_ROWS_H_
+#endif  // SHIFRODEL_IMAGING_BMP_BMP_RLE_ROWS_H_

@@ -1,7 +1,7 @@
 // Turns the stored bytes of one BMP row into output pixels: palette
 // look-up, bit-field masks, alpha laid over white.
-#ifndef SHIFRODEL_IMAGING_BMP_ROW_CONVERTER_H_
-#define SHIFRODEL_IMAGING_BMP_ROW_CONVERTER_H_
+#ifndef SHIFRODEL_IMAGING_BMP_BMP_ROW_CONVERTER_H_
+#define SHIFRODEL_IMAGING_BMP_BMP_ROW_CONVERTER_H_
 
 #include <cstdint>
 
@@ -35,4 +35,4 @@ class BmpRowConverter {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_BMP_ROW_CONVERTER_H_
+#endif  // SHIFRODEL_IMAGING_BMP_BMP_ROW_CONVERTER_H_

@@ -1,8 +1,8 @@
 // The one road from an open image file to the bytes of a JPEG file: the
 // format's decoder streams rows into the encoder, which writes them with the
 // layer's fixed settings. The converter and the fuzz targets both use it.
-#ifndef SHIFRODEL_IMAGING_CONVERT_H_
-#define SHIFRODEL_IMAGING_CONVERT_H_
+#ifndef SHIFRODEL_IMAGING_CONVERT_CONVERT_H_
+#define SHIFRODEL_IMAGING_CONVERT_CONVERT_H_
 
 #include <optional>
 #include <string>
@@ -22,4 +22,4 @@ std::optional<std::string> ConvertToJpeg(File& source, SourceFormat format, int 
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_CONVERT_H_
+#endif  // SHIFRODEL_IMAGING_CONVERT_CONVERT_H_

@@ -1,7 +1,7 @@
 // The converter that the program uses: opens the file through the file
 // system, picks the decoder by the name's extension and converts.
-#ifndef SHIFRODEL_IMAGING_FILE_JPEG_CONVERTER_H_
-#define SHIFRODEL_IMAGING_FILE_JPEG_CONVERTER_H_
+#ifndef SHIFRODEL_IMAGING_CONVERT_FILE_JPEG_CONVERTER_H_
+#define SHIFRODEL_IMAGING_CONVERT_FILE_JPEG_CONVERTER_H_
 
 #include "imaging/jpeg_converter.h"
 #include "platform/file_system.h"
@@ -19,4 +19,4 @@ class FileJpegConverter final : public JpegConverter {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_FILE_JPEG_CONVERTER_H_
+#endif  // SHIFRODEL_IMAGING_CONVERT_FILE_JPEG_CONVERTER_H_

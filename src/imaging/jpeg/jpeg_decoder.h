@@ -1,8 +1,8 @@
 // The JPEG decoder (libjpeg), scanline by scanline. Besides the rows it
 // tells how the source was coded, since a JPEG source keeps its colour
 // model, its progressive or sequential coding and its metadata.
-#ifndef SHIFRODEL_IMAGING_JPEG_DECODER_H_
-#define SHIFRODEL_IMAGING_JPEG_DECODER_H_
+#ifndef SHIFRODEL_IMAGING_JPEG_JPEG_DECODER_H_
+#define SHIFRODEL_IMAGING_JPEG_JPEG_DECODER_H_
 
 #include <memory>
 #include <vector>
@@ -31,4 +31,4 @@ std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_JPEG_DECODER_H_
+#endif  // SHIFRODEL_IMAGING_JPEG_JPEG_DECODER_H_

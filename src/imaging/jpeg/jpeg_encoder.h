@@ -2,8 +2,8 @@
 // layer's settings (libjpeg quality scaling limited to baseline values,
 // standard Huffman tables, accurate integer DCT, no smoothing, 2x2 chroma
 // subsampling for YCbCr) into a file in memory.
-#ifndef SHIFRODEL_IMAGING_JPEG_ENCODER_H_
-#define SHIFRODEL_IMAGING_JPEG_ENCODER_H_
+#ifndef SHIFRODEL_IMAGING_JPEG_JPEG_ENCODER_H_
+#define SHIFRODEL_IMAGING_JPEG_JPEG_ENCODER_H_
 
 #include <optional>
 #include <string>
@@ -26,4 +26,4 @@ inline constexpr std::uint64_t kProgressPixels = std::uint64_t{1} << 18;
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_JPEG_ENCODER_H_
+#endif  // SHIFRODEL_IMAGING_JPEG_JPEG_ENCODER_H_

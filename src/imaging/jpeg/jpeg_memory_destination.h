@@ -1,8 +1,8 @@
 // Where the encoder's bytes go: a libjpeg destination that collects them in
 // memory in chunks of 1 MiB, so that the output never has to be copied to
 // grow, and joins them into one buffer at the end.
-#ifndef SHIFRODEL_IMAGING_JPEG_MEMORY_DESTINATION_H_
-#define SHIFRODEL_IMAGING_JPEG_MEMORY_DESTINATION_H_
+#ifndef SHIFRODEL_IMAGING_JPEG_JPEG_MEMORY_DESTINATION_H_
+#define SHIFRODEL_IMAGING_JPEG_JPEG_MEMORY_DESTINATION_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -41,4 +41,4 @@ class JpegMemoryDestination {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_JPEG_MEMORY_DESTINATION_H_
+#endif  // SHIFRODEL_IMAGING_JPEG_JPEG_MEMORY_DESTINATION_H_

@@ -1,8 +1,8 @@
 // The error manager that the JPEG decoder and encoder give libjpeg: nothing
 // is printed and nothing aborts; an error (and, when the decoder asks for
 // it, a warning about damaged data) jumps back to the caller's setjmp point.
-#ifndef SHIFRODEL_IMAGING_LIBJPEG_ERRORS_H_
-#define SHIFRODEL_IMAGING_LIBJPEG_ERRORS_H_
+#ifndef SHIFRODEL_IMAGING_JPEG_LIBJPEG_ERRORS_H_
+#define SHIFRODEL_IMAGING_JPEG_LIBJPEG_ERRORS_H_
 
 #include <csetjmp>
 #include <cstddef>
@@ -33,4 +33,4 @@ bool RunGuarded(LibjpegErrors& errors, const std::function<bool()>& work);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_LIBJPEG_ERRORS_H_
+#endif  // SHIFRODEL_IMAGING_JPEG_LIBJPEG_ERRORS_H_

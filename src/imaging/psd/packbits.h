@@ -1,8 +1,8 @@
 // PackBits, the byte-oriented run-length code of Photoshop (and TIFF) rows:
 // a header byte n then n + 1 literal bytes (n 0 to 127), or one byte
 // repeated 257 - n times (n 129 to 255); 128 is a no-op.
-#ifndef SHIFRODEL_IMAGING_PACKBITS_H_
-#define SHIFRODEL_IMAGING_PACKBITS_H_
+#ifndef SHIFRODEL_IMAGING_PSD_PACKBITS_H_
+#define SHIFRODEL_IMAGING_PSD_PACKBITS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -21,4 +21,4 @@ constexpr std::size_t MinPackedSize(std::size_t out_size) { return (out_size + 1
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_PACKBITS_H_
+#endif  // SHIFRODEL_IMAGING_PSD_PACKBITS_H_

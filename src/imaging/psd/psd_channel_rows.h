@@ -1,8 +1,8 @@
 // Rows of single channels of a Photoshop merged image, which is stored one
 // channel after another: each row is fetched by seeking, raw or through the
 // PackBits row-length table, so no channel is ever held whole.
-#ifndef SHIFRODEL_IMAGING_PSD_CHANNEL_ROWS_H_
-#define SHIFRODEL_IMAGING_PSD_CHANNEL_ROWS_H_
+#ifndef SHIFRODEL_IMAGING_PSD_PSD_CHANNEL_ROWS_H_
+#define SHIFRODEL_IMAGING_PSD_PSD_CHANNEL_ROWS_H_
 
 #include <cstdint>
 #include <optional>
@@ -41,4 +41,4 @@ class PsdChannelRows {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_PSD_CHANNEL_ROWS_H_
+#endif  // SHIFRODEL_IMAGING_PSD_PSD_CHANNEL_ROWS_H_

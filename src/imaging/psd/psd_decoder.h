@@ -2,8 +2,8 @@
 // 1: bitmap, greyscale, duotone (as grey), indexed, RGB, CMYK, Lab and
 // multichannel modes at 1, 8, 16 and 32 bits, raw or PackBits. Layers are not
 // composed: the merged image is what Photoshop itself shows.
-#ifndef SHIFRODEL_IMAGING_PSD_DECODER_H_
-#define SHIFRODEL_IMAGING_PSD_DECODER_H_
+#ifndef SHIFRODEL_IMAGING_PSD_PSD_DECODER_H_
+#define SHIFRODEL_IMAGING_PSD_PSD_DECODER_H_
 
 #include <memory>
 
@@ -27,4 +27,4 @@ std::unique_ptr<ImageDecoder> OpenPsdDecoder(File& file);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_PSD_DECODER_H_
+#endif  // SHIFRODEL_IMAGING_PSD_PSD_DECODER_H_

@@ -2,8 +2,8 @@
 // (the merged image is read instead), but the section is checked for
 // consistency, since a damaged one marks a damaged file, and it tells
 // whether the merged image carries transparency.
-#ifndef SHIFRODEL_IMAGING_PSD_LAYERS_H_
-#define SHIFRODEL_IMAGING_PSD_LAYERS_H_
+#ifndef SHIFRODEL_IMAGING_PSD_PSD_LAYERS_H_
+#define SHIFRODEL_IMAGING_PSD_PSD_LAYERS_H_
 
 #include "imaging/psd/psd_layout.h"
 #include "imaging/stretch_reader.h"
@@ -20,4 +20,4 @@ bool CheckPsdLayers(StretchReader& section, PsdLayout& layout);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_PSD_LAYERS_H_
+#endif  // SHIFRODEL_IMAGING_PSD_PSD_LAYERS_H_

@@ -3,8 +3,8 @@
 // the colour-mode data, the image resources, the layer section (checked for
 // consistency only: its layers are not composed) and the start of the
 // merged image data.
-#ifndef SHIFRODEL_IMAGING_PSD_LAYOUT_H_
-#define SHIFRODEL_IMAGING_PSD_LAYOUT_H_
+#ifndef SHIFRODEL_IMAGING_PSD_PSD_LAYOUT_H_
+#define SHIFRODEL_IMAGING_PSD_PSD_LAYOUT_H_
 
 #include <array>
 #include <cstdint>
@@ -71,4 +71,4 @@ std::optional<PsdLayout> ReadPsdLayout(File& file);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_PSD_LAYOUT_H_
+#endif  // SHIFRODEL_IMAGING_PSD_PSD_LAYOUT_H_

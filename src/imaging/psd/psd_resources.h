@@ -3,8 +3,8 @@
 // transparent colour (0x0417) and the display information of the extra
 // channels (0x0435, or the older 0x03EF), which names the spot inks. Every
 // block is checked; the others are skipped.
-#ifndef SHIFRODEL_IMAGING_PSD_RESOURCES_H_
-#define SHIFRODEL_IMAGING_PSD_RESOURCES_H_
+#ifndef SHIFRODEL_IMAGING_PSD_PSD_RESOURCES_H_
+#define SHIFRODEL_IMAGING_PSD_PSD_RESOURCES_H_
 
 #include "imaging/psd/psd_layout.h"
 #include "imaging/stretch_reader.h"
@@ -18,4 +18,4 @@ bool ReadPsdResources(StretchReader& section, PsdLayout& layout);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_PSD_RESOURCES_H_
+#endif  // SHIFRODEL_IMAGING_PSD_PSD_RESOURCES_H_

@@ -1,8 +1,8 @@
 // The TIFF decoder: the first image of a TIFF file as RGB rows, through
 // the scanline road where the layout allows and libtiff's RGBA interface
 // otherwise, turned as its Orientation tag says.
-#ifndef SHIFRODEL_IMAGING_TIFF_DECODER_H_
-#define SHIFRODEL_IMAGING_TIFF_DECODER_H_
+#ifndef SHIFRODEL_IMAGING_TIFF_TIFF_DECODER_H_
+#define SHIFRODEL_IMAGING_TIFF_TIFF_DECODER_H_
 
 #include <memory>
 
@@ -18,4 +18,4 @@ std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_DECODER_H_
+#endif  // SHIFRODEL_IMAGING_TIFF_TIFF_DECODER_H_

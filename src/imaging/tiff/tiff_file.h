@@ -2,8 +2,8 @@
 // memory mapping (a mapped page would count fully in the process's memory).
 // libtiff's messages go to this object instead of the console: an error,
 // or a warning that the file's structure is broken, marks the file failed.
-#ifndef SHIFRODEL_IMAGING_TIFF_FILE_H_
-#define SHIFRODEL_IMAGING_TIFF_FILE_H_
+#ifndef SHIFRODEL_IMAGING_TIFF_TIFF_FILE_H_
+#define SHIFRODEL_IMAGING_TIFF_TIFF_FILE_H_
 
 #include <tiffio.h>
 
@@ -59,4 +59,4 @@ TiffImageFacts ReadTiffImageFacts(TIFF* tiff);
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_FILE_H_
+#endif  // SHIFRODEL_IMAGING_TIFF_TIFF_FILE_H_

@@ -2,8 +2,8 @@
 // layout that it reads and the scanline road does not take (tiles, planes
 // stored apart, subsampled YCbCr, old-style JPEG, CIE Lab, LogLuv...). It
 // decodes one strip or one row of tiles at a time.
-#ifndef SHIFRODEL_IMAGING_TIFF_RGBA_DECODER_H_
-#define SHIFRODEL_IMAGING_TIFF_RGBA_DECODER_H_
+#ifndef SHIFRODEL_IMAGING_TIFF_TIFF_RGBA_DECODER_H_
+#define SHIFRODEL_IMAGING_TIFF_TIFF_RGBA_DECODER_H_
 
 #include <memory>
 
@@ -19,4 +19,4 @@ std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_RGBA_DECODER_H_
+#endif  // SHIFRODEL_IMAGING_TIFF_TIFF_RGBA_DECODER_H_

@@ -2,8 +2,8 @@
 // (stripped, samples interleaved; bi-level, grey, palette, RGB and CMYK of
 // 1 to 16 bits, with or without alpha; JPEG-compressed YCbCr too) are read
 // one scanline at a time with TIFFReadScanline and turned into RGB rows.
-#ifndef SHIFRODEL_IMAGING_TIFF_SCANLINE_DECODER_H_
-#define SHIFRODEL_IMAGING_TIFF_SCANLINE_DECODER_H_
+#ifndef SHIFRODEL_IMAGING_TIFF_TIFF_SCANLINE_DECODER_H_
+#define SHIFRODEL_IMAGING_TIFF_TIFF_SCANLINE_DECODER_H_
 
 #include <memory>
 
@@ -19,4 +19,4 @@ std::unique_ptr<ImageDecoder> OpenTiffScanlineDecoder(std::unique_ptr<TiffFile>&
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_SCANLINE_DECODER_H_
+#endif  // SHIFRODEL_IMAGING_TIFF_TIFF_SCANLINE_DECODER_H_

@@ -1,7 +1,7 @@
 // Numbers in a TIFF file's byte order ("II" little-endian, "MM" big-endian),
 // read from and written to byte buffers.
-#ifndef SHIFRODEL_IMAGING_TIFF_BYTE_ORDER_H_
-#define SHIFRODEL_IMAGING_TIFF_BYTE_ORDER_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_BYTE_ORDER_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_BYTE_ORDER_H_
 
 #include <cstdint>
 
@@ -36,4 +36,4 @@ class TiffByteOrder {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_BYTE_ORDER_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_BYTE_ORDER_H_

@@ -3,8 +3,8 @@
 // (the encoding tags aside, the EXIF, GPS and Interoperability directories
 // compared entry by entry), and samples that decode to the fingerprints
 // taken from the original while it was encoded.
-#ifndef SHIFRODEL_IMAGING_TIFF_COMPARE_H_
-#define SHIFRODEL_IMAGING_TIFF_COMPARE_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_COMPARE_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_COMPARE_H_
 
 #include <cstdint>
 #include <string>
@@ -24,4 +24,4 @@ bool CompareTiffCopy(File& original, const TiffLayout& layout,
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_COMPARE_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_COMPARE_H_

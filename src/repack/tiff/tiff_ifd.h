@@ -2,8 +2,8 @@
 // tag, type, count and where the bytes of its value lie in the file, so that
 // a re-encoded file can carry every tag byte for byte, and be compared with
 // its original the same way, without the program having to understand them.
-#ifndef SHIFRODEL_IMAGING_TIFF_IFD_H_
-#define SHIFRODEL_IMAGING_TIFF_IFD_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_IFD_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_IFD_H_
 
 #include <cstdint>
 #include <optional>
@@ -101,4 +101,4 @@ std::optional<std::uint64_t> ReadTiffUint(File& file, const TiffLayout& layout,
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_IFD_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_IFD_H_

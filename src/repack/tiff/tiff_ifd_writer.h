@@ -2,8 +2,8 @@
 // as they come, and then each directory with the values of its entries,
 // either new bytes or byte ranges copied from the original file. Output is
 // buffered; offsets that are known only later are patched in place.
-#ifndef SHIFRODEL_IMAGING_TIFF_IFD_WRITER_H_
-#define SHIFRODEL_IMAGING_TIFF_IFD_WRITER_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_IFD_WRITER_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_IFD_WRITER_H_
 
 #include <cstdint>
 #include <memory>
@@ -70,4 +70,4 @@ class TiffIfdWriter {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_IFD_WRITER_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_IFD_WRITER_H_

@@ -2,8 +2,8 @@
 // the most significant bit, a Clear code at the start and whenever the table
 // fills, the code width growing one code early, as TIFF 6.0 lays down and as
 // every TIFF reader expects.
-#ifndef SHIFRODEL_IMAGING_TIFF_LZW_ENCODER_H_
-#define SHIFRODEL_IMAGING_TIFF_LZW_ENCODER_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_LZW_ENCODER_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_LZW_ENCODER_H_
 
 #include <array>
 #include <cstddef>
@@ -30,4 +30,4 @@ class TiffLzwEncoder {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_LZW_ENCODER_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_LZW_ENCODER_H_

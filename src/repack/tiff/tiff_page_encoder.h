@@ -1,8 +1,8 @@
 // Encodes the samples of one page: decodes the source through libtiff a
 // strip or tile at a time, takes the fingerprint of the samples, applies the
 // predictor and LZW, and writes the result at the writer's position.
-#ifndef SHIFRODEL_IMAGING_TIFF_PAGE_ENCODER_H_
-#define SHIFRODEL_IMAGING_TIFF_PAGE_ENCODER_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_PAGE_ENCODER_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_PAGE_ENCODER_H_
 
 #include <cstdint>
 #include <string>
@@ -29,4 +29,4 @@ bool EncodeTiffPage(TiffFile& reader, const TiffPagePlan& plan, TiffIfdWriter& w
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_PAGE_ENCODER_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_PAGE_ENCODER_H_

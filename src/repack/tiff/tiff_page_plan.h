@@ -4,8 +4,8 @@
 // moved to a new file (sub-IFDs, a tag whose value points elsewhere in the
 // file), when its data is JPEG-compressed, or when libtiff would not hand
 // out its samples exactly as they are stored.
-#ifndef SHIFRODEL_IMAGING_TIFF_PAGE_PLAN_H_
-#define SHIFRODEL_IMAGING_TIFF_PAGE_PLAN_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_PAGE_PLAN_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_PAGE_PLAN_H_
 
 #include <tiffio.h>
 
@@ -53,4 +53,4 @@ std::optional<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayou
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_PAGE_PLAN_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_PAGE_PLAN_H_

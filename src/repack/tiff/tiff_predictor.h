@@ -2,8 +2,8 @@
 // them out) into the bytes that a TIFF strip or tile stores before its
 // compression: horizontal differencing (predictor 2), the floating-point
 // predictor (3), or none, and the file's own byte order.
-#ifndef SHIFRODEL_IMAGING_TIFF_PREDICTOR_H_
-#define SHIFRODEL_IMAGING_TIFF_PREDICTOR_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_PREDICTOR_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_PREDICTOR_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -47,4 +47,4 @@ class TiffSamplePreparer {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_PREDICTOR_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_PREDICTOR_H_

@@ -4,8 +4,8 @@
 // strip height). The source is decoded once, a strip or tile at a time; a
 // fingerprint of every page's samples lets Verify prove that the written
 // file decodes to exactly the same samples without decoding the source again.
-#ifndef SHIFRODEL_IMAGING_TIFF_REENCODER_H_
-#define SHIFRODEL_IMAGING_TIFF_REENCODER_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_REENCODER_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_REENCODER_H_
 
 #include <cstdint>
 #include <memory>
@@ -62,4 +62,4 @@ class TiffReencoder {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_REENCODER_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_REENCODER_H_

@@ -2,8 +2,8 @@
 // one of every page while it encodes, and the check of the written file
 // compares it with the fingerprint of what that file decodes to, so the
 // original is decoded only once and no page is held in memory.
-#ifndef SHIFRODEL_IMAGING_TIFF_SAMPLE_DIGEST_H_
-#define SHIFRODEL_IMAGING_TIFF_SAMPLE_DIGEST_H_
+#ifndef SHIFRODEL_REPACK_TIFF_TIFF_SAMPLE_DIGEST_H_
+#define SHIFRODEL_REPACK_TIFF_TIFF_SAMPLE_DIGEST_H_
 
 #include <array>
 #include <cstddef>
@@ -30,4 +30,4 @@ class TiffSampleDigest {
 
 }  // namespace shifrodel
 
-#endif  // SHIFRODEL_IMAGING_TIFF_SAMPLE_DIGEST_H_
+#endif  // SHIFRODEL_REPACK_TIFF_TIFF_SAMPLE_DIGEST_H_
