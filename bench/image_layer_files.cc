@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "imaging/file_jpeg_converter.h"
-#include "imaging/image_layer.h"
+#include "imaging/convert/file_jpeg_converter.h"
+#include "run/image_layer.h"
 #include "text/cp1251_codec.h"
 #include "text/path_rules.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "imaging/memory_file.h"
 
 namespace shifrodel {

@@ -11,4 +11,4 @@ rm -rf "$out"
 mkdir -p "$out"
 "$build/tools/sample_tree/shifrodel-sample-tree" "$root/source"
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/src/app/shifrodel-screenshots" "$root" "$out"
+  "$build/tools/screenshots/shifrodel-screenshots" "$root" "$out"

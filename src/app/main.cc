@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/product.h"
 #include "app/ui_text.h"
-#include "imaging/file_jpeg_converter.h"
+#include "imaging/convert/file_jpeg_converter.h"
 #include "platform/executable_path.h"
 #include "run/default_workers.h"
 

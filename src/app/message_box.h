@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "run/window_services.h"
+#include "job/window_services.h"
 
 namespace shifrodel {
 

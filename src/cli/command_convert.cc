@@ -6,10 +6,10 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "imaging/file_jpeg_converter.h"
-#include "imaging/image_layer.h"
+#include "imaging/convert/file_jpeg_converter.h"
 #include "platform/file_system.h"
 #include "platform/same_file.h"
+#include "run/image_layer.h"
 #include "text/int_text.h"
 
 namespace shifrodel::cli {

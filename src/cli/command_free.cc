@@ -2,7 +2,7 @@
 // and, on a second line, the free-space label the window would show for it.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "run/free_space_guard.h"
+#include "job/free_space_guard.h"
 
 namespace shifrodel::cli {
 

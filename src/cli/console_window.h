@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "run/window_services.h"
+#include "job/window_services.h"
 
 namespace shifrodel::cli {
 

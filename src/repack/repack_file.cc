@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "imaging/tiff_reencoder.h"
 #include "platform/file_system.h"
 #include "platform/temporary_files.h"
+#include "repack/tiff/tiff_reencoder.h"
 #include "text/path_rules.h"
 
 namespace shifrodel {

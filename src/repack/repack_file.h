@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "job/job_context.h"
 #include "repack/repack_outcome.h"
-#include "run/job_context.h"
 
 namespace shifrodel {
 

@@ -1,9 +1,9 @@
 #include "repack/tiff_repack.h"
 
+#include "job/free_space_guard.h"
+#include "job/source_walk.h"
+#include "job/unexpected_failure.h"
 #include "repack/repack_file.h"
-#include "run/free_space_guard.h"
-#include "run/source_walk.h"
-#include "run/unexpected_failure.h"
 #include "text/case_tables.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "job/job_context.h"
+#include "job/run_options.h"
 #include "repack/repack_outcome.h"
-#include "run/job_context.h"
-#include "run/run_options.h"
 
 namespace shifrodel {
 

@@ -5,10 +5,10 @@
 #ifndef SHIFRODEL_RUN_CONVERT_AHEAD_H_
 #define SHIFRODEL_RUN_CONVERT_AHEAD_H_
 
-#include "run/job_context.h"
+#include "job/job_context.h"
+#include "job/run_options.h"
+#include "job/source_walk.h"
 #include "run/lookahead_converter.h"
-#include "run/run_options.h"
-#include "run/source_walk.h"
 
 namespace shifrodel {
 

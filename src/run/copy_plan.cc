@@ -1,9 +1,9 @@
 #include "run/copy_plan.h"
 
 #include "cipher/target_path.h"
+#include "job/source_walk.h"
 #include "run/file_step.h"
 #include "run/run_roots.h"
-#include "run/source_walk.h"
 
 namespace shifrodel {
 

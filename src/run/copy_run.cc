@@ -2,15 +2,15 @@
 
 #include <utility>
 
+#include "job/free_space_guard.h"
+#include "job/source_walk.h"
+#include "job/unexpected_failure.h"
 #include "run/convert_ahead.h"
 #include "run/file_step.h"
-#include "run/free_space_guard.h"
 #include "run/lookahead_converter.h"
 #include "run/problem_log.h"
 #include "run/quality_text.h"
 #include "run/run_roots.h"
-#include "run/source_walk.h"
-#include "run/unexpected_failure.h"
 #include "text/control_chars.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"

@@ -5,9 +5,9 @@
 #ifndef SHIFRODEL_RUN_COPY_RUN_H_
 #define SHIFRODEL_RUN_COPY_RUN_H_
 
-#include "imaging/image_layer.h"
-#include "run/job_context.h"
-#include "run/run_options.h"
+#include "job/job_context.h"
+#include "job/run_options.h"
+#include "run/image_layer.h"
 
 namespace shifrodel {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "run/job_context.h"
-#include "run/run_options.h"
+#include "job/job_context.h"
+#include "job/run_options.h"
 
 namespace shifrodel {
 

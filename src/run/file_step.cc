@@ -6,9 +6,9 @@
 
 #include "cipher/target_path.h"
 #include "descr/description_list.h"
+#include "job/free_space_guard.h"
 #include "platform/temporary_files.h"
 #include "run/existing_file_policy.h"
-#include "run/free_space_guard.h"
 #include "run/problem_log.h"
 #include "text/case_tables.h"
 #include "text/cp1251_literal.h"

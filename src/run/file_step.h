@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/image_layer.h"
-#include "run/job_context.h"
-#include "run/run_options.h"
+#include "job/job_context.h"
+#include "job/run_options.h"
+#include "run/image_layer.h"
 
 namespace shifrodel {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "run/job_context.h"
+#include "job/job_context.h"
 
 namespace shifrodel {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "run/run_options.h"
-#include "run/run_state.h"
+#include "job/run_options.h"
+#include "job/run_state.h"
 
 namespace shifrodel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_options.h"
+#include "job/run_options.h"
 #include "settings/profile_file.h"
 
 namespace shifrodel {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imaging/bmp_decoder.h"
+#include "imaging/bmp/bmp_decoder.h"
 #include "imaging/corpus_files.h"
 #include "imaging/decode_all.h"
 

@@ -1,6 +1,6 @@
 // The BMP reader on files built in code: every header kind, bit count and
 // compression, and every way a file can be broken.
-#include "imaging/bmp_decoder.h"
+#include "imaging/bmp/bmp_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "imaging/bmp_builder.h"
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 #include "imaging/psd_builder.h"

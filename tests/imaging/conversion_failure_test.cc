@@ -10,9 +10,9 @@
 #include <new>
 
 #include "imaging/bmp_builder.h"
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
-#include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/memory_file.h"
 #include "support/faulty_file_system.h"
 #include "text/cp1251_literal.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "imaging/image_fixtures.h"
+#include "imaging/convert/convert.h"
 #include "platform/file_system.h"
 
 namespace shifrodel::testing {

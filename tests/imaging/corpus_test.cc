@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "imaging/corpus_files.h"
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
-#include "imaging/tiff_decoder.h"
+#include "imaging/tiff/tiff_decoder.h"
 #include "platform/file_system.h"
 #include "text/cp1251_codec.h"
 #include "text/cp1251_literal.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 
 namespace shifrodel::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include "imaging/convert/convert.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 

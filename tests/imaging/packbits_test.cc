@@ -1,4 +1,4 @@
-#include "imaging/packbits.h"
+#include "imaging/psd/packbits.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "imaging/corpus_files.h"
 #include "imaging/decode_all.h"
-#include "imaging/psd_decoder.h"
+#include "imaging/psd/psd_decoder.h"
 
 namespace shifrodel {
 namespace {

@@ -1,7 +1,7 @@
 // The Photoshop reader on files built in code: every colour mode and depth,
 // both codings, transparency and spot inks, and every way a file can be
 // broken.
-#include "imaging/psd_decoder.h"
+#include "imaging/psd/psd_decoder.h"
 
 #include <gtest/gtest.h>
 

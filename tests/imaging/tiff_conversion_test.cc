@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "imaging/decode_all.h"
 #include "imaging/image_fixtures.h"
-#include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/memory_file.h"
-#include "imaging/tiff_decoder.h"
+#include "imaging/tiff/tiff_decoder.h"
 
 namespace shifrodel {
 namespace {

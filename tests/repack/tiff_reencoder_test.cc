@@ -1,7 +1,7 @@
 // The re-encoder on files made with libtiff: everything survives, only the
 // encoding changes; what cannot be carried is refused before anything is
 // written.
-#include "imaging/tiff_reencoder.h"
+#include "repack/tiff/tiff_reencoder.h"
 
 #include <gtest/gtest.h>
 

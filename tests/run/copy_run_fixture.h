@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/image_layer.h"
 #include "run/copy_run.h"
+#include "run/image_layer.h"
 #include "support/fake_clock.h"
 #include "support/fake_converter.h"
 #include "support/faulty_file_system.h"

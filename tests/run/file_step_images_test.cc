@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/file_jpeg_converter.h"
+#include "imaging/convert/file_jpeg_converter.h"
 #include "imaging/image_fixtures.h"
 #include "run/copy_run_fixture.h"
 

@@ -3,7 +3,7 @@
 // libtiff and libjpeg on several threads at once.
 #include <gtest/gtest.h>
 
-#include "imaging/file_jpeg_converter.h"
+#include "imaging/convert/file_jpeg_converter.h"
 #include "imaging/image_fixtures.h"
 #include "run/lookahead_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/window_services.h"
+#include "job/window_services.h"
 
 namespace shifrodel::testing {
 

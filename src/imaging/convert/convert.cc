@@ -1,0 +1,75 @@
+#include "imaging/convert/convert.h"
+
+#include <memory>
+
+#include "imaging/bmp/bmp_decoder.h"
+#include "imaging/jpeg/jpeg_decoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
+#include "imaging/psd/psd_decoder.h"
+#include "imaging/tiff/tiff_decoder.h"
+#include "imaging/unsupported_image.h"
+
+namespace shifrodel {
+namespace {
+
+// An ICC profile describes the colour space named at offset 16 of its
+// header; it goes into the output only when that is the output's.
+bool IsRgbProfile(const std::string& profile) {
+  return profile.size() >= 128 && profile.compare(16, 4, "RGB ") == 0;
+}
+
+std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs,
+                                       const ProgressFn& progress, std::string* unsupported) {
+  std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source, unsupported);
+  if (!decoder) return std::nullopt;
+  JpegSettings settings;
+  settings.quality = quality;
+  settings.colour_model = decoder->colour_model();
+  settings.progressive = decoder->progressive();
+  settings.markers = decoder->markers();
+  const JfifDensity density =
+      DensityForResolution(decoder->header().x_dpi, decoder->header().y_dpi);
+  settings.x_density = density.x;
+  settings.y_density = density.y;
+  return EncodeJpeg(*decoder, settings, fs, progress);
+}
+
+// Any other source is written as sequential YCbCr from RGB pixels.
+std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, int quality,
+                                         FileSystem& fs, const ProgressFn& progress,
+                                         std::string* unsupported) {
+  if (!decoder) return std::nullopt;
+  const ImageHeader& header = decoder->header();
+  if (!FitsInJpeg(header.width, header.height)) {
+    TellUnsupported(unsupported, TooLargeForJpeg(header.width, header.height));
+    return std::nullopt;
+  }
+  JpegSettings settings;
+  settings.quality = quality;
+  const JfifDensity density = DensityForResolution(header.x_dpi, header.y_dpi);
+  settings.x_density = density.x;
+  settings.y_density = density.y;
+  if (IsRgbProfile(header.icc_profile)) settings.icc_profile = header.icc_profile;
+  return EncodeJpeg(*decoder, settings, fs, progress);
+}
+
+}  // namespace
+
+std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
+                                         FileSystem& fs, const ProgressFn& progress,
+                                         std::string* unsupported) {
+  switch (format) {
+    case SourceFormat::kJpeg:
+      return ConvertJpeg(source, quality, fs, progress, unsupported);
+    case SourceFormat::kTiff:
+      return ConvertPixels(OpenTiffDecoder(source, fs, unsupported), quality, fs, progress,
+                           unsupported);
+    case SourceFormat::kBmp:
+      return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress, unsupported);
+    case SourceFormat::kPsd:
+      return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress, unsupported);
+  }
+  return std::nullopt;
+}
+
+}  // namespace shifrodel

@@ -1,0 +1,22 @@
+#include "job/unexpected_failure.h"
+
+#include <exception>
+
+#include "text/cp1251_literal.h"
+
+namespace shifrodel {
+
+std::string WalkGuarded(JobContext& job, const std::function<void()>& walk) {
+  try {
+    walk();
+    return std::string();
+  } catch (const std::exception& e) {
+    job.state.StopRequested = true;
+    return "Непредвиденная ошибка: "_cp1251 + e.what();
+  } catch (...) {
+    job.state.StopRequested = true;
+    return "Непредвиденная ошибка."_cp1251;
+  }
+}
+
+}  // namespace shifrodel
