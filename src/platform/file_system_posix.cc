@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <thread>
 
 #include "platform/dos_time.h"
