@@ -5,6 +5,7 @@
 
 #include "imaging/byte_order.h"
 #include "imaging/colour_convert.h"
+#include "imaging/pixel_rows.h"
 
 namespace shifrodel {
 namespace {
@@ -41,7 +42,7 @@ std::array<std::uint8_t, 3> InkColour(const std::uint8_t* colour) {
       for (int i = 0; i < 3; ++i) rgb[i] = static_cast<std::uint8_t>(LoadBe16(v + 2 * i) >> 8);
       break;
     case 2:  // CMYK, 65535 for no ink, as in the channels
-      CmykToRgb(v[0], v[2], v[4], v[6], rgb.data());
+      CmykToRgb(255u - v[0], 255u - v[2], 255u - v[4], 255u - v[6], rgb.data());
       break;
     case 7:  // Lab: L* times 100, a* and b* signed times 100
       LabToRgb(LoadBe16(v) / 100.0, LoadBeS16(v + 2) / 100.0, LoadBeS16(v + 4) / 100.0, rgb.data());
