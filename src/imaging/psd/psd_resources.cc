@@ -5,6 +5,7 @@
 
 #include "imaging/byte_order.h"
 #include "imaging/colour_convert.h"
+#include "imaging/icc_profile.h"
 #include "imaging/pixel_rows.h"
 
 namespace shifrodel {
@@ -16,8 +17,6 @@ constexpr std::uint16_t kTransparencyIndex = 0x0417;
 constexpr std::uint16_t kDisplayInfo = 0x0435;
 constexpr std::uint16_t kOldDisplayInfo = 0x03EF;
 constexpr std::uint8_t kSpotKind = 2;
-// An embedded profile larger than this is taken for a corrupt file.
-constexpr std::uint32_t kMaxProfileSize = 16u << 20;
 
 bool KnownSignature(const std::uint8_t* s) {
   for (const char* known : {"8BIM", "MeSa", "AgHg", "PHUT", "DCSR"}) {
@@ -95,7 +94,7 @@ bool ReadPsdResources(StretchReader& section, PsdLayout& layout) {
       if (!section.Read(info, sizeof info) || !section.Skip(padded - sizeof info)) return false;
       TakeResolution(info, layout);
     } else if (id == kIccProfile) {
-      if (size > kMaxProfileSize) return false;
+      if (size > kMaxIccProfileSize) return false;
       layout.icc_profile.resize(size);
       if (!section.Read(layout.icc_profile.data(), size) || !section.Skip(padded - size)) {
         return false;
