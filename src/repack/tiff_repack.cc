@@ -1,5 +1,6 @@
 #include "repack/tiff_repack.h"
 
+#include "job/exit_after_run.h"
 #include "job/free_space_guard.h"
 #include "job/source_walk.h"
 #include "job/unexpected_failure.h"
@@ -66,10 +67,7 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
   const bool stopped = job.state.StopRequested;
   job.window.SetStatus(stopped ? "Прервано."_cp1251 : "Готово."_cp1251);
   job.window.SetTaskTitle("Шифродел"_cp1251);
-  if (!stopped && options.ExitAfterRun() &&
-      (job.state.ProblemCount == 0 || !options.ExitOnlyIfNoProblems())) {
-    job.window.Close();
-  }
+  ExitAfterRun(job, options.ExitAfterRun, options.ExitOnlyIfNoProblems);
   if (!unexpected.empty()) job.window.ShowError(unexpected);
 }
 
