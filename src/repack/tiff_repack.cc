@@ -5,17 +5,12 @@
 #include "job/source_walk.h"
 #include "job/unexpected_failure.h"
 #include "repack/repack_file.h"
-#include "text/case_tables.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
+#include "text/scan_types.h"
 
 namespace shifrodel {
 namespace {
-
-bool IsTiffName(std::string_view name) {
-  const std::string ext = LowerCase(ExtractFileExt(name));
-  return ext == ".tif" || ext == ".tiff";
-}
 
 // Walks the tree in the order the file system lists each folder; every file
 // passes the free-space guard, every TIFF file is repacked. Returns at once
@@ -38,7 +33,7 @@ void RepackTree(JobContext& job, const std::string& folder, const RepackOutcomeF
     }
     RefreshFreeSpace(job, entry->path);
     if (!GuardFreeSpace(job, entry->path, TGuardActivity::gaRepack)) return;
-    if (!IsTiffName(entry->path)) continue;
+    if (ScanTypeOf(entry->path) != ScanType::kTiff) continue;
     if (entry->kind == WalkEntry::kUnusableFile) {
       tell_left(*entry);
       continue;
