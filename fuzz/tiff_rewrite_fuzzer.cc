@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -15,12 +16,20 @@
 
 namespace {
 
-// A private folder for the input and its rewrite, made once per process.
+// A private folder for the input and its rewrite, made once per process
+// and removed, with the input, when the process ends.
+char g_folder[] = "/tmp/shifrodel-rewrite-fuzz-XXXXXX";
+
+void RemoveWorkFolder() {
+  std::remove((std::string(g_folder) + "/source.tif").c_str());
+  ::rmdir(g_folder);
+}
+
 const std::string& WorkFolder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/shifrodel-rewrite-fuzz-XXXXXX";
-    if (::mkdtemp(name) == nullptr) __builtin_trap();
-    return std::string(name);
+    if (::mkdtemp(g_folder) == nullptr) __builtin_trap();
+    std::atexit(RemoveWorkFolder);
+    return std::string(g_folder);
   }();
   return folder;
 }
