@@ -3,6 +3,7 @@
 #include "text/case_tables.h"
 #include "text/caseless_search.h"
 #include "text/cp1251_literal.h"
+#include "text/scan_types.h"
 #include "text/trim.h"
 
 namespace shifrodel {
@@ -53,15 +54,7 @@ std::string Words::Tail() const {
   const std::size_t dot = w.rfind('.');
   if (dot == std::string_view::npos) return std::string();
   const std::string ext = LowerCase(w.substr(dot));
-  static const std::string kCutExtensions[] = {
-      ".jpg"_cp1251, ".jpeg"_cp1251, ".tiff"_cp1251, ".tif"_cp1251, ".psd"_cp1251, ".bmp"_cp1251,
-  };
-  for (const std::string& cut : kCutExtensions) {
-    if (ext == cut) {
-      w = w.substr(0, FindCaseless(w, ext));
-      break;
-    }
-  }
+  if (ScanTypeOfExtension(ext)) w = w.substr(0, FindCaseless(w, ext));
   w = shifrodel::Trim(w);
   if (!w.empty() && (w.front() == ',' || w.front() == '.')) w.remove_prefix(1);
   if (!w.empty() && (w.back() == ',' || w.back() == '.')) w.remove_suffix(1);

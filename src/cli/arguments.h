@@ -1,6 +1,6 @@
-// The console's side of the text rules: arguments arrive in the console's
-// encoding (UTF-8 on Linux, UTF-16 on Windows) and become Windows-1251;
-// output goes back the other way.
+// The console's side of the text rules: arguments arrive as UTF-8 on Linux
+// and UTF-16 on Windows and become Windows-1251; output is written UTF-8,
+// save to a Windows console, which is written UTF-16.
 #ifndef SHIFRODEL_CLI_ARGUMENTS_H_
 #define SHIFRODEL_CLI_ARGUMENTS_H_
 
@@ -17,8 +17,8 @@ namespace shifrodel::cli {
 // nullopt.
 std::optional<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv);
 
-// Writes Windows-1251 text to a console stream in the console's encoding:
-// UTF-8, save a Windows console, which is written UTF-16.
+// Writes Windows-1251 text to a stream as UTF-8, whatever the console's code
+// page; a Windows console is written UTF-16 instead.
 void Print(std::FILE* stream, std::string_view cp1251);
 void PrintLine(std::FILE* stream, std::string_view cp1251);
 

@@ -30,12 +30,6 @@ std::uint8_t LinearToSrgb8(float value) {
   return EncodeSrgb8(std::isnan(value) ? 0.0 : static_cast<double>(value));
 }
 
-void CmykToRgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k, std::uint8_t* rgb) {
-  rgb[0] = static_cast<std::uint8_t>((c * k + 127) / 255);
-  rgb[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
-  rgb[2] = static_cast<std::uint8_t>((y * k + 127) / 255);
-}
-
 void LabToRgb(double l, double a, double b, std::uint8_t* rgb) {
   const double fy = (l + 16) / 116;
   const double x = kWhiteX * LabInverse(fy + a / 500);

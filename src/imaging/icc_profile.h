@@ -4,6 +4,7 @@
 #ifndef SHIFRODEL_IMAGING_ICC_PROFILE_H_
 #define SHIFRODEL_IMAGING_ICC_PROFILE_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "imaging/image_decoder.h"
@@ -14,6 +15,9 @@ namespace shifrodel {
 // a declared size that the bytes hold) whose data colour space is that of
 // `format`: "GRAY" for kGrey8, "RGB " for kRgb8, "CMYK" for kCmyk8.
 bool IccProfileFits(std::string_view profile, PixelFormat format);
+
+// An embedded profile larger than this is taken for a corrupt file.
+inline constexpr std::uint32_t kMaxIccProfileSize = 16u << 20;
 
 }  // namespace shifrodel
 

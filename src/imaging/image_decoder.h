@@ -30,8 +30,13 @@ struct ImageHeader {
   std::string icc_profile;
 };
 
+// Decoders are never copied: most hold a library's state that points into
+// the decoder itself (its source manager, its buffers, its reader).
 class ImageDecoder {
  public:
+  ImageDecoder() = default;
+  ImageDecoder(const ImageDecoder&) = delete;
+  ImageDecoder& operator=(const ImageDecoder&) = delete;
   virtual ~ImageDecoder() = default;
   virtual const ImageHeader& header() const = 0;
   // Decodes the next `count` rows into `out`, which holds

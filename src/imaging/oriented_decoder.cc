@@ -105,16 +105,17 @@ class TurnedDecoder final : public ImageDecoder {
 
   bool ReadRows(std::uint8_t* out, std::uint32_t count) override {
     if (failed_ || count > header_.height - row_) return false;
-    if (!store_ && !StorePage()) {
-      failed_ = true;
-      return false;
-    }
+    // Failed until the rows are out: a store that throws partway must not
+    // serve rows on a later call.
+    failed_ = true;
+    if (!store_ && !StorePage()) return false;
     for (std::uint32_t i = 0; i < count; ++i, ++row_) {
       const std::uint32_t band = row_ / band_rows_;
       if (band != loaded_band_) LoadBand(band);
       std::memcpy(out + i * OutRowBytes(),
                   band_.data() + (row_ - band * band_rows_) * OutRowBytes(), OutRowBytes());
     }
+    failed_ = false;
     return true;
   }
 

@@ -35,10 +35,7 @@ void BitsToRgb::Row(const std::uint8_t* bits, std::uint8_t* rgb, std::size_t wid
 
 void CmykToRgbRow(const std::uint8_t* cmyk, std::uint8_t* rgb, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) {
-    const unsigned paper = 255u - cmyk[3];
-    rgb[0] = MulDiv255(255u - cmyk[0], paper);
-    rgb[1] = MulDiv255(255u - cmyk[1], paper);
-    rgb[2] = MulDiv255(255u - cmyk[2], paper);
+    CmykToRgb(cmyk[0], cmyk[1], cmyk[2], cmyk[3], rgb);
     cmyk += 4;
     rgb += 3;
   }

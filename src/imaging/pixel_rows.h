@@ -21,6 +21,27 @@ constexpr std::uint8_t MulDiv255(unsigned a, unsigned b) {
   return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
+// A colour of opacity `alpha` (255 opaque) laid over white paper.
+constexpr std::uint8_t OverWhite(unsigned colour, unsigned alpha) {
+  return static_cast<std::uint8_t>(MulDiv255(colour, alpha) + 255u - alpha);
+}
+
+// A colour already multiplied by its opacity (associated alpha) laid over
+// white paper: colour + (255 - alpha), at most 255.
+constexpr std::uint8_t PremultipliedOverWhite(unsigned colour, unsigned alpha) {
+  const unsigned value = colour + 255u - alpha;
+  return static_cast<std::uint8_t>(value < 255u ? value : 255u);
+}
+
+// One pixel of C, M, Y, K (0 = no ink) to R, G, B, as a plain ink model
+// without a colour profile: R = (255 - C) * (255 - K) / 255, and so on.
+inline void CmykToRgb(unsigned c, unsigned m, unsigned y, unsigned k, std::uint8_t* rgb) {
+  const unsigned paper = 255u - k;
+  rgb[0] = MulDiv255(255u - c, paper);
+  rgb[1] = MulDiv255(255u - m, paper);
+  rgb[2] = MulDiv255(255u - y, paper);
+}
+
 // `count` 16-bit samples in the machine's byte order to 8 bits each.
 void SixteenToEightRow(const std::uint16_t* in, std::uint8_t* out, std::size_t count);
 
@@ -39,8 +60,7 @@ class BitsToRgb {
   std::array<std::array<std::uint8_t, 24>, 256> table_;
 };
 
-// C, M, Y, K (0 = no ink) to R, G, B, as a plain ink model without a
-// colour profile: R = (255 - C) * (255 - K) / 255, and so on.
+// A row of CmykToRgb.
 void CmykToRgbRow(const std::uint8_t* cmyk, std::uint8_t* rgb, std::size_t width);
 
 }  // namespace shifrodel

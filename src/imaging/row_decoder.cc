@@ -20,13 +20,14 @@ bool RowDecoder::ReadRows(std::uint8_t* out, std::uint32_t count) {
   if (failed_ || count > header_.height - next_row_) return false;
   const std::size_t row_size =
       std::size_t{header_.width} * static_cast<std::size_t>(ChannelCount(header_.format));
+  // Failed until the rows are out, so that a row that throws ends the
+  // image as a row that fails does.
+  failed_ = true;
   for (std::uint32_t i = 0; i < count; ++i, out += row_size) {
-    if (!ReadRow(next_row_, out)) {
-      failed_ = true;
-      return false;
-    }
+    if (!ReadRow(next_row_, out)) return false;
     ++next_row_;
   }
+  failed_ = false;
   return true;
 }
 

@@ -35,7 +35,7 @@ bool CanNameAnonymousFiles() {
 FileBeside::FileBeside(std::string native) : native_(std::move(native)) {}
 
 FileBeside::~FileBeside() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.Reset();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
@@ -44,24 +44,24 @@ bool FileBeside::Create(mode_t mode, Kind kind) {
     const std::size_t slash = native_.rfind('/');
     std::string folder = ".";
     if (slash != std::string::npos) folder = slash == 0 ? "/" : native_.substr(0, slash);
-    fd_ = OpenRetrying(folder, O_TMPFILE | O_WRONLY, mode);
+    fd_.Reset(OpenRetrying(folder, O_TMPFILE | O_WRONLY, mode));
     // Kernels and file systems without anonymous files say so in one of
     // these ways.
-    if (fd_ >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd_ >= 0;
+    if (fd_.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+      return fd_.valid();
+    }
   }
   return TakeTemporaryName([this, mode](const std::string& name) {
-    fd_ = OpenRetrying(name, O_WRONLY | O_CREAT | O_EXCL, mode);
-    return fd_ >= 0;
+    fd_.Reset(OpenRetrying(name, O_WRONLY | O_CREAT | O_EXCL, mode));
+    return fd_.valid();
   });
 }
 
 bool FileBeside::PutInPlace() {
-  if (fd_ < 0) return false;
+  if (!fd_.valid()) return false;
   if (temporary_.empty()) {
     if (Link(native_)) {
-      const int fd = fd_;
-      fd_ = -1;
-      if (::close(fd) == 0) return true;
+      if (fd_.Close()) return true;
       // A write that failed late: the file named a moment ago is not kept.
       ::unlink(native_.c_str());
       return false;
@@ -72,15 +72,13 @@ bool FileBeside::PutInPlace() {
       return false;
     }
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 || ::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
+  if (!fd_.Close() || ::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
   temporary_.clear();
   return true;
 }
 
 bool FileBeside::Link(const std::string& path) const {
-  const std::string entry = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string entry = "/proc/self/fd/" + std::to_string(fd_.get());
   return ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/unique_fd_posix.h"
+
 namespace shifrodel {
 
 class FileBeside {
@@ -32,7 +34,7 @@ class FileBeside {
   // Creates the file with the permission bits `mode` (less the umask);
   // false when it cannot be created.
   bool Create(mode_t mode, Kind kind = Kind::kAnonymousWherePossible);
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // The file's temporary name while it has one (native form), else empty.
   const std::string& temporary_name() const { return temporary_; }
 
@@ -52,7 +54,7 @@ class FileBeside {
 
   std::string native_;
   std::string temporary_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace shifrodel

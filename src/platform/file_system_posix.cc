@@ -16,12 +16,12 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <thread>
 
 #include "platform/dos_time.h"
 #include "platform/file_beside_posix.h"
 #include "platform/file_system.h"
+#include "platform/unique_fd_posix.h"
 #include "text/cp1251_codec.h"
 #include "text/path_rules.h"
 
@@ -47,27 +47,28 @@ int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR
 // a folder is no file: they are refused, where possible before any open, and
 // the open itself never waits (O_NONBLOCK, cleared once the file is known
 // to be regular).
-int OpenRegular(const std::string& native, int flags, mode_t mode = 0) {
+// Not valid, with errno set, when the file cannot be opened.
+UniqueFd OpenRegular(const std::string& native, int flags, mode_t mode = 0) {
   struct stat st {};
   if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = NotRegularError(st);
-    return -1;
+    return UniqueFd();
   }
-  const int fd = RetryOpen(native, flags | O_NONBLOCK, mode);
-  if (fd < 0) return -1;
+  UniqueFd fd(RetryOpen(native, flags | O_NONBLOCK, mode));
+  if (!fd.valid()) return fd;
   int error = 0;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd.get(), &st) != 0) {
     error = errno;
   } else if (!S_ISREG(st.st_mode)) {
     error = NotRegularError(st);  // it took the place of a regular file meanwhile
   } else {
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
   }
   if (error == 0) return fd;
-  ::close(fd);
+  fd.Reset();
   errno = error;
-  return -1;
+  return fd;
 }
 
 FileStamp StampOf(const struct stat& st) {
@@ -97,40 +98,35 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 template <typename Interface>
 class PosixFileOf : public Interface {
  public:
-  explicit PosixFileOf(int fd) : fd_(fd) {}
-  ~PosixFileOf() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit PosixFileOf(UniqueFd fd) : fd_(std::move(fd)) {}
 
   std::int64_t Read(void* buffer, std::size_t size) override {
     ssize_t n;
     do {
-      n = ::read(fd_, buffer, size);
+      n = ::read(fd_.get(), buffer, size);
     } while (n < 0 && errno == EINTR);
     return n;
   }
-  bool Write(const void* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+  bool Write(const void* data, std::size_t size) override {
+    return WriteAll(fd_.get(), data, size);
+  }
   std::int64_t Seek(std::int64_t offset, int origin) override {
-    return ::lseek(fd_, static_cast<off_t>(offset), origin);
+    return ::lseek(fd_.get(), static_cast<off_t>(offset), origin);
   }
   std::int64_t Size() override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+    return ::fstat(fd_.get(), &st) == 0 ? st.st_size : -1;
   }
-  bool Sync() override { return ::fsync(fd_) == 0; }
+  bool Sync() override { return ::fsync(fd_.get()) == 0; }
   std::optional<FileStamp> Stamp() override {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    if (::fstat(fd_.get(), &st) != 0) return std::nullopt;
     return StampOf(st);
   }
-  bool Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 && ::close(fd) == 0;
-  }
+  bool Close() override { return fd_.Close(); }
 
  protected:
-  int fd_;
+  UniqueFd fd_;
 };
 
 using PosixFile = PosixFileOf<File>;
@@ -143,12 +139,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // descriptors of this one) cannot take while it lasts.
 class PosixHeldFile final : public PosixFileOf<HeldFile> {
  public:
-  PosixHeldFile(int fd, std::string native) : PosixFileOf(fd), native_(std::move(native)) {}
+  PosixHeldFile(UniqueFd fd, std::string native)
+      : PosixFileOf(std::move(fd)), native_(std::move(native)) {}
 
   bool DeleteAndClose() override {
     struct stat held {};
     struct stat named {};
-    const bool ours = fd_ >= 0 && ::fstat(fd_, &held) == 0 &&
+    const bool ours = fd_.valid() && ::fstat(fd_.get(), &held) == 0 &&
                       ::lstat(native_.c_str(), &named) == 0 && SameFile(held, named);
     const bool deleted = ours && ::unlink(native_.c_str()) == 0;
     Close();
@@ -162,13 +159,10 @@ class PosixHeldFile final : public PosixFileOf<HeldFile> {
 // A lock on a folder's descriptor; closing it lets go.
 class FolderLock final : public UpdateLock {
  public:
-  explicit FolderLock(int fd) : fd_(fd) {}
-  ~FolderLock() override { ::close(fd_); }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
+  explicit FolderLock(UniqueFd fd) : fd_(std::move(fd)) {}
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 // The folder part of a native path, for fsync after a rename ("." when none).
@@ -180,10 +174,8 @@ std::string NativeFolderOf(const std::string& native) {
 }
 
 void SyncFolder(const std::string& native_folder) {
-  const int fd = RetryOpen(native_folder, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(RetryOpen(native_folder, O_RDONLY | O_DIRECTORY));
+  if (fd.valid()) ::fsync(fd.get());
 }
 
 bool StatNative(const std::string& native, struct stat* st) {
@@ -210,13 +202,13 @@ class PosixFileSystem final : public FileSystem {
  public:
   std::optional<std::vector<DirEntry>> ListFolder(const std::string& folder) override {
     const std::string native = folder.empty() ? std::string(".") : Native(folder);
-    DIR* dir = ::opendir(native.c_str());
-    if (dir == nullptr) return std::nullopt;
+    const UniqueDir dir(::opendir(native.c_str()));
+    if (dir.get() == nullptr) return std::nullopt;
     std::vector<DirEntry> entries;
-    const int dir_fd = ::dirfd(dir);
+    const int dir_fd = ::dirfd(dir.get());
     for (;;) {
       errno = 0;
-      const dirent* e = ::readdir(dir);
+      const dirent* e = ::readdir(dir.get());
       if (e == nullptr) break;
       const std::string_view os_name = e->d_name;
       if (os_name == "." || os_name == "..") continue;
@@ -233,9 +225,7 @@ class PosixFileSystem final : public FileSystem {
     }
     // A listing cut short by an error is no listing: its caller would take
     // the missing entries for absent ones.
-    const bool complete = errno == 0;
-    ::closedir(dir);
-    if (!complete) return std::nullopt;
+    if (errno != 0) return std::nullopt;
     return entries;
   }
 
@@ -269,22 +259,16 @@ class PosixFileSystem final : public FileSystem {
   // Like the system's copy on Windows, the copy takes the source's
   // last-write time and its permission bits (less the umask).
   bool CopyFile(const std::string& from, const std::string& to) override {
-    const int in = OpenRegular(Native(from), O_RDONLY);
-    if (in < 0) return false;
+    UniqueFd in = OpenRegular(Native(from), O_RDONLY);
+    if (!in.valid()) return false;
     struct stat source {};
-    if (::fstat(in, &source) != 0) {
-      ::close(in);
-      return false;
-    }
+    if (::fstat(in.get(), &source) != 0) return false;
     FileBeside out(Native(to));
-    if (!out.Create(source.st_mode & 0777)) {
-      ::close(in);
-      return false;
-    }
+    if (!out.Create(source.st_mode & 0777)) return false;
     bool ok = true;
     char buffer[1 << 16];
     for (;;) {
-      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         ok = n == 0;
@@ -295,7 +279,7 @@ class PosixFileSystem final : public FileSystem {
         break;
       }
     }
-    ::close(in);
+    in.Reset();
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     return ok && ::futimens(out.fd(), times) == 0 && out.PutInPlace();
   }
@@ -320,18 +304,18 @@ class PosixFileSystem final : public FileSystem {
   bool ReplaceFile(const std::string& from, const std::string& to) override {
     const std::string native_from = Native(from);
     const std::string native_to = Native(to);
-    const int fd = OpenRegular(native_from, O_RDONLY);
-    if (fd < 0) return false;
+    UniqueFd fd = OpenRegular(native_from, O_RDONLY);
+    if (!fd.valid()) return false;
     // The file taking the place keeps the permission bits (and, where
     // allowed, the owner) of the one it replaces.
     struct stat old {};
     bool ok = true;
     if (StatNative(native_to, &old)) {
-      ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-      if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = false;
+      ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+      if (ok && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = false;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
+    ok = ok && ::fsync(fd.get()) == 0;
+    fd.Reset();
     if (!ok || ::rename(native_from.c_str(), native_to.c_str()) != 0) return false;
     SyncFolder(NativeFolderOf(native_to));
     return true;
@@ -369,23 +353,19 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::optional<std::string> ReadWholeFile(const std::string& path) override {
-    const int fd = OpenRegular(Native(path), O_RDONLY);
-    if (fd < 0) return std::nullopt;
+    const UniqueFd fd = OpenRegular(Native(path), O_RDONLY);
+    if (!fd.valid()) return std::nullopt;
     std::string content;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(st.st_size);
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) content.reserve(st.st_size);
     char buffer[1 << 16];
     for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ::close(fd);
-        return std::nullopt;
-      }
+      if (n < 0) return std::nullopt;
       if (n == 0) break;
       content.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return content;
   }
 
@@ -487,12 +467,13 @@ class PosixFileSystem final : public FileSystem {
       if (::lstat(native.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
         return fail(HoldFailure::kNotPlainFile, 0);
       }
-      const int fd = RetryOpen(native, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
-      if (fd < 0) {
+      UniqueFd opened(RetryOpen(native, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666));
+      if (!opened.valid()) {
         const int error = errno;
         return fail(error == ELOOP ? HoldFailure::kNotPlainFile : HoldFailure::kSystemError, error);
       }
-      auto file = std::make_unique<PosixHeldFile>(fd, native);
+      const int fd = opened.get();
+      auto file = std::make_unique<PosixHeldFile>(std::move(opened), native);
       int locked;
       do {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -515,9 +496,10 @@ class PosixFileSystem final : public FileSystem {
   // flock() on the folder: it outlives every file put in place there.
   std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
                                             std::uint32_t wait_ms) override {
-    const int fd = RetryOpen(NativeFolderOf(Native(path)), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return nullptr;
-    auto lock = std::make_unique<FolderLock>(fd);
+    UniqueFd opened(RetryOpen(NativeFolderOf(Native(path)), O_RDONLY | O_DIRECTORY));
+    if (!opened.valid()) return nullptr;
+    const int fd = opened.get();
+    auto lock = std::make_unique<FolderLock>(std::move(opened));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
@@ -532,19 +514,19 @@ class PosixFileSystem final : public FileSystem {
 
   std::unique_ptr<File> CreateAnonymousTemp(int* os_error) override {
     const std::string folder = TempFolder();
-    int fd = RetryOpen(folder, O_RDWR | O_TMPFILE | O_EXCL, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    UniqueFd fd(RetryOpen(folder, O_RDWR | O_TMPFILE | O_EXCL, 0600));
+    if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
       // A file system without unnamed files: a named one, unlinked at once.
       std::string name = folder + "/.shifrodel-XXXXXX";
-      fd = ::mkostemp(name.data(), O_CLOEXEC);
-      if (fd >= 0) ::unlink(name.c_str());
+      fd.Reset(::mkostemp(name.data(), O_CLOEXEC));
+      if (fd.valid()) ::unlink(name.c_str());
     }
-    if (fd < 0) {
+    if (!fd.valid()) {
       if (os_error != nullptr) *os_error = errno;
       return nullptr;
     }
     if (os_error != nullptr) *os_error = 0;
-    return std::make_unique<PosixFile>(fd);
+    return std::make_unique<PosixFile>(std::move(fd));
   }
 
  private:
@@ -579,13 +561,13 @@ class PosixFileSystem final : public FileSystem {
   }
 
   static std::unique_ptr<File> OpenWith(const std::string& path, int flags, int* os_error) {
-    const int fd = OpenRegular(Native(path), flags, 0666);
-    if (fd < 0) {
+    UniqueFd fd = OpenRegular(Native(path), flags, 0666);
+    if (!fd.valid()) {
       if (os_error != nullptr) *os_error = errno;
       return nullptr;
     }
     if (os_error != nullptr) *os_error = 0;
-    return std::make_unique<PosixFile>(fd);
+    return std::make_unique<PosixFile>(std::move(fd));
   }
 
   // The topmost folder above `native` on the same device: its mount point.

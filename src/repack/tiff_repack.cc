@@ -1,20 +1,16 @@
 #include "repack/tiff_repack.h"
 
+#include "job/exit_after_run.h"
 #include "job/free_space_guard.h"
 #include "job/source_walk.h"
 #include "job/unexpected_failure.h"
 #include "repack/repack_file.h"
-#include "text/case_tables.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
+#include "text/scan_types.h"
 
 namespace shifrodel {
 namespace {
-
-bool IsTiffName(std::string_view name) {
-  const std::string ext = LowerCase(ExtractFileExt(name));
-  return ext == ".tif" || ext == ".tiff";
-}
 
 // Walks the tree in the order the file system lists each folder; every file
 // passes the free-space guard, every TIFF file is repacked. Returns at once
@@ -37,7 +33,7 @@ void RepackTree(JobContext& job, const std::string& folder, const RepackOutcomeF
     }
     RefreshFreeSpace(job, entry->path);
     if (!GuardFreeSpace(job, entry->path, TGuardActivity::gaRepack)) return;
-    if (!IsTiffName(entry->path)) continue;
+    if (ScanTypeOf(entry->path) != ScanType::kTiff) continue;
     if (entry->kind == WalkEntry::kUnusableFile) {
       tell_left(*entry);
       continue;
@@ -66,10 +62,7 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
   const bool stopped = job.state.StopRequested;
   job.window.SetStatus(stopped ? "Прервано."_cp1251 : "Готово."_cp1251);
   job.window.SetTaskTitle("Шифродел"_cp1251);
-  if (!stopped && options.ExitAfterRun() &&
-      (job.state.ProblemCount == 0 || !options.ExitOnlyIfNoProblems())) {
-    job.window.Close();
-  }
+  ExitAfterRun(job, options.ExitAfterRun, options.ExitOnlyIfNoProblems);
   if (!unexpected.empty()) job.window.ShowError(unexpected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "job/exit_after_run.h"
 #include "job/free_space_guard.h"
 #include "job/source_walk.h"
 #include "job/unexpected_failure.h"
@@ -41,14 +42,6 @@ LiveField<std::string> UsablePrefix(LiveField<std::string> field, std::string la
     if (!HasControlCharacters(prefix)) last = std::move(prefix);
     return last;
   };
-}
-
-void ExitAfterRun(JobContext& job, const TRunOptions& options) {
-  if (job.state.StopRequested || !options.ExitAfterRun()) return;
-  if (job.state.ProblemCount == 0 ||
-      (job.state.ProblemCount > 0 && !options.ExitOnlyIfNoProblems())) {
-    job.window.Close();
-  }
 }
 
 // Puts the image layer's own converter back when the walk ends, however it
@@ -157,7 +150,7 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given
     job.window.ShowError("Не все описания удалось записать в descript.ion."_cp1251);
   }
   if (!unexpected.empty()) job.window.ShowError(unexpected);
-  ExitAfterRun(job, options);
+  ExitAfterRun(job, options.ExitAfterRun, options.ExitOnlyIfNoProblems);
   return job.state.StopRequested ? TRunOutcome::kStopped : TRunOutcome::kFinished;
 }
 

@@ -10,9 +10,9 @@
 #include "platform/temporary_files.h"
 #include "run/existing_file_policy.h"
 #include "run/problem_log.h"
-#include "text/case_tables.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
+#include "text/scan_types.h"
 
 namespace shifrodel {
 namespace {
@@ -22,12 +22,6 @@ constexpr std::size_t kMaxCaption = 1024;
 // How often a damaged source that changed while it was read is read again
 // before the user is asked about it.
 constexpr int kMaxRereads = 3;
-
-std::string LowerTypeOf(std::string_view path) {
-  std::string_view ext = ExtractFileExt(path);
-  if (!ext.empty()) ext.remove_prefix(1);
-  return LowerCase(ext);
-}
 
 // The destination, quoted when it holds a space, then the source with the
 // prefix in front.
@@ -137,15 +131,10 @@ bool Convert(JobContext& job, ImageLayer& image, const std::string& source,
 
 }  // namespace
 
-bool IsAcceptedSource(std::string_view source_path) {
-  const std::string type = LowerTypeOf(source_path);
-  return type == "jpg" || type == "jpeg" || type == "tif" || type == "tiff" || type == "bmp" ||
-         type == "psd";
-}
+bool IsAcceptedSource(std::string_view source_path) { return ScanTypeOf(source_path).has_value(); }
 
 bool IsJpegSource(std::string_view source_path) {
-  const std::string type = LowerTypeOf(source_path);
-  return type == "jpg" || type == "jpeg";
+  return ScanTypeOf(source_path) == ScanType::kJpeg;
 }
 
 void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,

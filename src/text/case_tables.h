@@ -19,9 +19,6 @@ const std::array<std::uint8_t, 256>& LowerCaseTable();
 inline char UpperChar(char c) {
   return static_cast<char>(UpperCaseTable()[static_cast<std::uint8_t>(c)]);
 }
-inline char LowerChar(char c) {
-  return static_cast<char>(LowerCaseTable()[static_cast<std::uint8_t>(c)]);
-}
 
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

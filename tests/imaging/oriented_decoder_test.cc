@@ -142,7 +142,8 @@ TEST(OrientedDecoderTest, AStoredPageThatFailsPartwayFailsForGood) {
 }
 
 // A temporary file that cannot be made or filled says nothing about the
-// image: the conversion reports memory running out, never a damaged file.
+// image: the conversion reports memory running out, never a damaged file;
+// and a page stored only in part never serves a row afterwards.
 TEST(OrientedDecoderTest, ATemporaryFileThatCannotBeMadeOrFilledIsMemoryRunningOut) {
   const struct {
     const char* name;
@@ -162,6 +163,7 @@ TEST(OrientedDecoderTest, ATemporaryFileThatCannotBeMadeOrFilledIsMemoryRunningO
         OrientDecoder(std::make_unique<PatternSource>(40, 30, PixelFormat::kRgb8), 8, fs, 2000);
     std::vector<std::uint8_t> row(30 * 3);
     EXPECT_THROW(decoder->ReadRows(row.data(), 1), std::bad_alloc);
+    EXPECT_FALSE(decoder->ReadRows(row.data(), 1));
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "imaging/convert/convert.h"
 #include "imaging/decode_all.h"
@@ -203,7 +205,8 @@ TiffSpec QuadrantValues(std::uint16_t photometric, std::uint16_t format, std::ui
 
 // The decoder's own pixels, before the lossy encoding: exact.
 void ExpectDecodedQuadrants(const std::string& tiff, const std::array<Rgb, 4>& expected) {
-  const auto image = testing::DecodeAll([](File& file) { return OpenTiffDecoder(file, NativeFileSystem()); }, tiff);
+  const auto image = testing::DecodeAll(
+      [](File& file) { return OpenTiffDecoder(file, NativeFileSystem()); }, tiff);
   ASSERT_TRUE(image.has_value());
   const std::uint32_t probes[4][2] = {{8, 8}, {24, 8}, {8, 24}, {24, 24}};
   for (int q = 0; q < 4; ++q) {
@@ -459,6 +462,47 @@ TEST(TiffConversionTest, ProgressIsReportedThroughoutALargeImage) {
   int calls = 0;
   ASSERT_TRUE(testing::ConvertedBytes(file, SourceFormat::kTiff, 80, [&] { ++calls; }).has_value());
   EXPECT_EQ(calls, static_cast<int>(std::uint64_t{2048} * 1024 / kProgressPixels));
+}
+
+// A band of tiles that fails to decode ends the image: no row of it, nor of
+// any later band, is served on a later call.
+TEST(TiffDecoderTest, ABandThatFailsEndsTheImageForGood) {
+  TiffSpec spec;
+  spec.width = 16;
+  spec.height = 48;
+  spec.tile = 16;
+  spec.compression = COMPRESSION_LZW;
+  spec.sample = [](std::uint32_t x, std::uint32_t y, int s) { return (x * 7 + y * 3 + s) & 0xFF; };
+  std::string tiff = MakeTiff(spec);
+  // The second tile's data, found through libtiff, is overwritten with codes
+  // that LZW cannot decode.
+  const std::string path = ::testing::TempDir() + "/band_fails.tif";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(tiff.data(), 1, tiff.size(), file);
+    std::fclose(file);
+  }
+  TIFF* reader = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(reader, nullptr);
+  std::uint64_t* offsets = nullptr;
+  std::uint64_t* counts = nullptr;
+  ASSERT_TRUE(TIFFGetField(reader, TIFFTAG_TILEOFFSETS, &offsets));
+  ASSERT_TRUE(TIFFGetField(reader, TIFFTAG_TILEBYTECOUNTS, &counts));
+  const std::uint64_t offset = offsets[1];
+  const std::uint64_t count = counts[1];
+  TIFFClose(reader);
+  std::remove(path.c_str());
+  tiff.replace(offset, count, count, '\xFF');
+
+  MemoryFile file(tiff);
+  const std::unique_ptr<ImageDecoder> decoder = OpenTiffDecoder(file, NativeFileSystem());
+  ASSERT_NE(decoder, nullptr);
+  std::vector<std::uint8_t> rows(16 * 16 * 3);
+  ASSERT_TRUE(decoder->ReadRows(rows.data(), 16));
+  EXPECT_FALSE(decoder->ReadRows(rows.data(), 1));
+  EXPECT_FALSE(decoder->ReadRows(rows.data(), 1));
+  EXPECT_FALSE(decoder->ReadRows(rows.data(), 16));
 }
 
 }  // namespace

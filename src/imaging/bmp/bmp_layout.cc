@@ -5,6 +5,7 @@
 
 #include "imaging/byte_order.h"
 #include "imaging/file_bytes.h"
+#include "imaging/icc_profile.h"
 
 namespace shifrodel {
 namespace {
@@ -18,8 +19,6 @@ constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kAlphaBitFields = 6;
 constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // 'MBED'
-// An embedded profile larger than this is taken for a corrupt header.
-constexpr std::uint32_t kMaxProfileSize = 16u << 20;
 // 65535 dpi, the most a JPEG density can say, in pixels per metre.
 constexpr std::int32_t kMaxPelsPerMetre = 2580118;
 
@@ -219,7 +218,7 @@ std::optional<BmpLayout> ReadBmpLayout(File& file) {
   if (header_size == kMaxHeaderSize && LoadLe32(info + 56) == kProfileEmbedded) {
     const std::uint64_t offset = kFileHeaderSize + std::uint64_t{LoadLe32(info + 112)};
     const std::uint32_t size = LoadLe32(info + 116);
-    if (size > kMaxProfileSize || offset > file_size || size > file_size - offset) {
+    if (size > kMaxIccProfileSize || offset > file_size || size > file_size - offset) {
       return std::nullopt;
     }
     layout.icc_profile.resize(size);

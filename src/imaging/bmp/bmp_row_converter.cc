@@ -1,7 +1,7 @@
 #include "imaging/bmp/bmp_row_converter.h"
 
 #include "imaging/byte_order.h"
-#include "imaging/colour_convert.h"
+#include "imaging/pixel_rows.h"
 
 namespace shifrodel {
 namespace {

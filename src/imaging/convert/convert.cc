@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "imaging/bmp/bmp_decoder.h"
+#include "imaging/icc_profile.h"
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/psd/psd_decoder.h"
@@ -11,12 +12,6 @@
 
 namespace shifrodel {
 namespace {
-
-// An ICC profile describes the colour space named at offset 16 of its
-// header; it goes into the output only when that is the output's.
-bool IsRgbProfile(const std::string& profile) {
-  return profile.size() >= 128 && profile.compare(16, 4, "RGB ") == 0;
-}
 
 std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs,
                                        const ProgressFn& progress, std::string* unsupported) {
@@ -49,7 +44,9 @@ std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, 
   const JfifDensity density = DensityForResolution(header.x_dpi, header.y_dpi);
   settings.x_density = density.x;
   settings.y_density = density.y;
-  if (IsRgbProfile(header.icc_profile)) settings.icc_profile = header.icc_profile;
+  // The profile goes into the output only when it describes RGB pixels.
+  if (IccProfileFits(header.icc_profile, PixelFormat::kRgb8))
+    settings.icc_profile = header.icc_profile;
   return EncodeJpeg(*decoder, settings, fs, progress);
 }
 

@@ -10,6 +10,7 @@
 #include "imaging/byte_order.h"
 #include "imaging/colour_convert.h"
 #include "imaging/icc_profile.h"
+#include "imaging/pixel_rows.h"
 #include "imaging/psd/psd_channel_rows.h"
 #include "imaging/psd/psd_layout.h"
 #include "imaging/row_decoder.h"
@@ -152,7 +153,7 @@ class PsdDecoder final : public RowDecoder {
   }
 
   std::uint8_t Sample(std::size_t slot, std::uint32_t x) const {
-    return Scale16To8(wide_[slot][x]);
+    return SixteenToEight(wide_[slot][x]);
   }
 
   // Lab's a* and b* centre on 128 at 8 bits and on 32768 at 16.
@@ -186,7 +187,9 @@ class PsdDecoder final : public RowDecoder {
           for (int c = 0; c < 3; ++c) out[c] = Sample(c, x);
           break;
         case Assembly::kCmyk:
-          CmykToRgb(Sample(0, x), Sample(1, x), Sample(2, x), Sample(3, x), out);
+          // The channels store 255 for no ink.
+          CmykToRgb(255u - Sample(0, x), 255u - Sample(1, x), 255u - Sample(2, x),
+                    255u - Sample(3, x), out);
           break;
         case Assembly::kLab:
           LabToRgb(wide_[0][x] * 100.0 / 65535, LabAxis(wide_[1][x]), LabAxis(wide_[2][x]), out);

@@ -8,8 +8,6 @@
 namespace shifrodel {
 namespace {
 
-constexpr int kMaxChannels = 56;
-
 bool Is(const std::uint8_t* bytes, const char* text) { return std::memcmp(bytes, text, 4) == 0; }
 
 bool ReadU32(StretchReader& in, std::uint32_t* value) {
@@ -25,7 +23,7 @@ bool CheckLayerRecord(StretchReader& in, std::uint64_t* channel_data) {
   const std::int32_t top = LoadBeS32(head), left = LoadBeS32(head + 4);
   const std::int32_t bottom = LoadBeS32(head + 8), right = LoadBeS32(head + 12);
   const int channels = LoadBe16(head + 16);
-  if (bottom < top || right < left || channels > kMaxChannels) return false;
+  if (bottom < top || right < left || channels > kMaxPsdChannels) return false;
   for (int c = 0; c < channels; ++c) {
     std::uint8_t info[6];
     if (!in.Read(info, sizeof info)) return false;

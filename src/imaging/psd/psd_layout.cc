@@ -12,7 +12,6 @@ namespace shifrodel {
 namespace {
 
 constexpr std::size_t kHeaderSize = 26;
-constexpr int kMaxChannels = 56;
 
 // Colour channels the mode needs; 0 for an unknown mode.
 int ColourChannels(PsdMode mode) {
@@ -87,9 +86,9 @@ std::optional<PsdLayout> ReadPsdLayout(File& file) {
   layout.depth = LoadBe16(head + 22);
   layout.mode = static_cast<PsdMode>(LoadBe16(head + 24));
   const int colour_channels = ColourChannels(layout.mode);
-  if (colour_channels == 0 || layout.channels < colour_channels || layout.channels > kMaxChannels ||
-      layout.width == 0 || layout.width > kMaxPsdSide || layout.height == 0 ||
-      layout.height > kMaxPsdSide || !DepthFits(layout.mode, layout.depth)) {
+  if (colour_channels == 0 || layout.channels < colour_channels ||
+      layout.channels > kMaxPsdChannels || layout.width == 0 || layout.width > kMaxPsdSide ||
+      layout.height == 0 || layout.height > kMaxPsdSide || !DepthFits(layout.mode, layout.depth)) {
     return std::nullopt;
   }
   layout.row_bytes = (std::uint64_t{layout.width} * layout.depth + 7) / 8;

@@ -38,6 +38,8 @@ struct PsdExtraChannel {
 
 // Every side of a version 1 file lies between 1 and this.
 constexpr std::uint32_t kMaxPsdSide = 30000;
+// The most channels an image or a layer may have; more is a corrupt file.
+constexpr int kMaxPsdChannels = 56;
 
 struct PsdLayout {
   std::uint32_t width = 0;

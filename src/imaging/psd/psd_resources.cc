@@ -5,6 +5,8 @@
 
 #include "imaging/byte_order.h"
 #include "imaging/colour_convert.h"
+#include "imaging/icc_profile.h"
+#include "imaging/pixel_rows.h"
 
 namespace shifrodel {
 namespace {
@@ -15,8 +17,6 @@ constexpr std::uint16_t kTransparencyIndex = 0x0417;
 constexpr std::uint16_t kDisplayInfo = 0x0435;
 constexpr std::uint16_t kOldDisplayInfo = 0x03EF;
 constexpr std::uint8_t kSpotKind = 2;
-// An embedded profile larger than this is taken for a corrupt file.
-constexpr std::uint32_t kMaxProfileSize = 16u << 20;
 
 bool KnownSignature(const std::uint8_t* s) {
   for (const char* known : {"8BIM", "MeSa", "AgHg", "PHUT", "DCSR"}) {
@@ -41,7 +41,7 @@ std::array<std::uint8_t, 3> InkColour(const std::uint8_t* colour) {
       for (int i = 0; i < 3; ++i) rgb[i] = static_cast<std::uint8_t>(LoadBe16(v + 2 * i) >> 8);
       break;
     case 2:  // CMYK, 65535 for no ink, as in the channels
-      CmykToRgb(v[0], v[2], v[4], v[6], rgb.data());
+      CmykToRgb(255u - v[0], 255u - v[2], 255u - v[4], 255u - v[6], rgb.data());
       break;
     case 7:  // Lab: L* times 100, a* and b* signed times 100
       LabToRgb(LoadBe16(v) / 100.0, LoadBeS16(v + 2) / 100.0, LoadBeS16(v + 4) / 100.0, rgb.data());
@@ -94,7 +94,7 @@ bool ReadPsdResources(StretchReader& section, PsdLayout& layout) {
       if (!section.Read(info, sizeof info) || !section.Skip(padded - sizeof info)) return false;
       TakeResolution(info, layout);
     } else if (id == kIccProfile) {
-      if (size > kMaxProfileSize) return false;
+      if (size > kMaxIccProfileSize) return false;
       layout.icc_profile.resize(size);
       if (!section.Read(layout.icc_profile.data(), size) || !section.Skip(padded - size)) {
         return false;

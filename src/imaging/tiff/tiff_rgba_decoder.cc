@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "imaging/pixel_rows.h"
+
 namespace shifrodel {
 namespace {
 
@@ -44,18 +46,21 @@ class RgbaDecoder final : public ImageDecoder {
 
   bool ReadRows(std::uint8_t* out, std::uint32_t count) override {
     const std::size_t width = header_.width;
+    if (failed_ || count > header_.height - row_) return false;
     for (std::uint32_t i = 0; i < count; ++i, ++row_) {
-      if (row_ >= header_.height) return false;
-      if (row_ >= band_top_ + band_height_ && !LoadBand()) return false;
+      if (row_ >= band_top_ + band_height_ && !LoadBand()) {
+        // The band is not whole: no row of it, nor any later, may go out.
+        failed_ = true;
+        return false;
+      }
       const std::uint32_t* pixel = band_.data() + (row_ - band_top_) * width;
       std::uint8_t* rgb = out + i * width * 3;
       for (std::size_t x = 0; x < width; ++x, rgb += 3) {
-        // Premultiplied colour laid over white: c + (255 - alpha).
+        // libtiff delivers colour premultiplied by its opacity.
         const std::uint32_t p = pixel[x];
-        const unsigned paper = 255u - TIFFGetA(p);
-        rgb[0] = static_cast<std::uint8_t>(std::min(255u, TIFFGetR(p) + paper));
-        rgb[1] = static_cast<std::uint8_t>(std::min(255u, TIFFGetG(p) + paper));
-        rgb[2] = static_cast<std::uint8_t>(std::min(255u, TIFFGetB(p) + paper));
+        rgb[0] = PremultipliedOverWhite(TIFFGetR(p), TIFFGetA(p));
+        rgb[1] = PremultipliedOverWhite(TIFFGetG(p), TIFFGetA(p));
+        rgb[2] = PremultipliedOverWhite(TIFFGetB(p), TIFFGetA(p));
       }
     }
     return true;
@@ -70,16 +75,19 @@ class RgbaDecoder final : public ImageDecoder {
     return TIFFRGBAImageGet(&image_, band_.data(), header_.width, band_height_) && !file_->failed();
   }
 
+  // libtiff reads tiles into raw_tile_ until the handle is closed, so the
+  // buffer is declared first and outlives file_.
+  std::vector<std::uint8_t> raw_tile_;
   std::unique_ptr<TiffFile> file_;
   ImageHeader header_;
   std::uint32_t band_rows_;
   TIFFRGBAImage image_{};
   bool begun_ = false;
   std::vector<std::uint32_t> band_;
-  std::vector<std::uint8_t> raw_tile_;
   std::uint32_t band_top_ = 0;
   std::uint32_t band_height_ = 0;
   std::uint32_t row_ = 0;
+  bool failed_ = false;  // the first failure ends the image for good
 };
 
 // Rows in one band: a strip, or a row of tiles.

@@ -230,13 +230,14 @@ class ScanlineDecoder final : public ImageDecoder {
 
   bool ReadRows(std::uint8_t* out, std::uint32_t count) override {
     const std::size_t stride = std::size_t{header_.width} * 3;
+    if (failed_ || count > header_.height - row_) return false;
     for (std::uint32_t i = 0; i < count; ++i, ++row_) {
-      if (row_ >= header_.height) return false;
       std::uint8_t* rgb = out + i * stride;
       // Plain 8-bit RGB is read straight into the output row.
       const bool direct = IsPlainRgb8();
       if (TIFFReadScanline(file_->tiff(), direct ? rgb : raw_.data(), row_, 0) < 0 ||
           file_->failed()) {
+        failed_ = true;
         return false;
       }
       if (!direct) ConvertRow(rgb);
@@ -374,10 +375,8 @@ class ScanlineDecoder final : public ImageDecoder {
         break;
       case Model::kCmyk:
         for (std::size_t x = 0; x < width; ++x, s += step, rgb += 3) {
-          const unsigned paper = 255u - s[3];
-          rgb[0] = OverWhite(MulDiv255(255u - s[0], paper), s);
-          rgb[1] = OverWhite(MulDiv255(255u - s[1], paper), s);
-          rgb[2] = OverWhite(MulDiv255(255u - s[2], paper), s);
+          CmykToRgb(s[0], s[1], s[2], s[3], rgb);
+          for (int c = 0; c < 3; ++c) rgb[c] = OverWhite(rgb[c], s);
         }
         break;
       case Model::kBilevel:
@@ -389,10 +388,8 @@ class ScanlineDecoder final : public ImageDecoder {
   std::uint8_t OverWhite(std::uint8_t value, const std::uint8_t* s) const {
     if (layout_.alpha == Alpha::kNone) return value;
     const unsigned alpha = s[layout_.colours];
-    if (layout_.alpha == Alpha::kAssociated) {
-      return static_cast<std::uint8_t>(std::min(255u, value + 255u - alpha));
-    }
-    return static_cast<std::uint8_t>(MulDiv255(value, alpha) + 255u - alpha);
+    if (layout_.alpha == Alpha::kAssociated) return PremultipliedOverWhite(value, alpha);
+    return shifrodel::OverWhite(value, alpha);
   }
 
   std::unique_ptr<TiffFile> file_;
@@ -403,6 +400,7 @@ class ScanlineDecoder final : public ImageDecoder {
   BitsToRgb bits_to_rgb_;
   std::array<std::array<std::uint8_t, 3>, 256> palette_{};
   std::uint32_t row_ = 0;
+  bool failed_ = false;  // the first failure ends the image for good
 };
 
 }  // namespace

@@ -13,8 +13,6 @@ namespace {
 constexpr std::uint64_t kMaxEntries = 4096;
 constexpr std::size_t kMaxPages = 65536;
 
-std::string TagText(std::uint16_t tag) { return "tag " + std::to_string(tag); }
-
 class LayoutReader {
  public:
   LayoutReader(File& file, TiffLayout& layout, std::string* why)
@@ -130,6 +128,8 @@ const TiffEntry* TiffIfd::Find(std::uint16_t tag) const {
   }
   return nullptr;
 }
+
+std::string TagText(std::uint16_t tag) { return "tag " + std::to_string(tag); }
 
 std::optional<std::uint64_t> ReadTiffUint(File& file, const TiffLayout& layout,
                                           const TiffEntry& entry, std::uint64_t index) {

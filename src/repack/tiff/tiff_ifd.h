@@ -59,6 +59,9 @@ enum TiffType : std::uint16_t {
 // Bytes of one value of a field type; 0 for a type this program does not know.
 int TiffTypeSize(std::uint16_t type);
 
+// How a refusal names a tag: "tag 273".
+std::string TagText(std::uint16_t tag);
+
 struct TiffEntry {
   std::uint16_t tag = 0;
   std::uint16_t type = 0;

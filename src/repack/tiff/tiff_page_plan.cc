@@ -19,8 +19,6 @@ constexpr std::uint16_t kPhotometricYCbCr = 6;
 constexpr std::uint16_t kPhotometricLogL = 32844;
 constexpr std::uint16_t kPhotometricLogLuv = 32845;
 
-std::string TagText(std::uint16_t tag) { return "tag " + std::to_string(tag); }
-
 bool Refuse(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;
   return false;
