@@ -1,3 +1,6 @@
+// The conversion pipeline: a JPEG source keeps its colour model, coding,
+// density and metadata; every other format is read through its decoder and
+// written as sequential YCbCr, with settings built for this one file.
 #include "imaging/convert/convert.h"
 
 #include <memory>

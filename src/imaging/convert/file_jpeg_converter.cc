@@ -1,3 +1,6 @@
+// The program's converter: opens the path, notes the file's stamp before
+// the first byte is read, converts, and sorts the outcome into the failures
+// the copy run tells apart (cannot open, bad image, out of memory).
 #include "imaging/convert/file_jpeg_converter.h"
 
 #include <memory>
