@@ -420,14 +420,41 @@ TEST(Reencoder, VerifyFindsATagThatDiffers) {
   EXPECT_NE(reencoder.why().find("tag 305"), std::string::npos) << reencoder.why();
 }
 
-TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
-  TempDir dir;
-  const std::string original = dir / "scan.tif";
-  const std::string copy = dir / "scan.tif_";
+// A 512 x 512 grey scan at `path`, its samples drawn from `seed`.
+void WriteScan(const std::string& path, std::uint32_t seed = 1) {
   TestPage page;
   page.width = 512;
   page.length = 512;
-  WriteTestTiff(original, {page});
+  page.seed = seed;
+  WriteTestTiff(path, {page});
+}
+
+// A copy with every tag right, and laid out as the re-encoder lays it out,
+// whose samples are another scan's: only the fingerprints tell them apart.
+TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
+  TempDir dir;
+  const std::string original = dir / "scan.tif";
+  const std::string other = dir / "other.tif";
+  const std::string copy = dir / "scan.tif_";
+  const std::string other_copy = dir / "other.tif_";
+  WriteScan(original);
+  WriteScan(other, 2);
+  if (HasFatalFailure()) return;
+  TiffReencoder reencoder(NativeFileSystem());
+  ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+  TiffReencoder other_reencoder(NativeFileSystem());
+  ASSERT_TRUE(other_reencoder.Open(other) && other_reencoder.Write(other_copy))
+      << other_reencoder.why();
+  ASSERT_TRUE(reencoder.Verify(copy)) << reencoder.why();
+  EXPECT_FALSE(reencoder.Verify(other_copy));
+  EXPECT_EQ(reencoder.why(), "page 1 of the temporary file decodes to other samples");
+}
+
+TEST(Reencoder, VerifyFindsACopyDamagedInItsCodes) {
+  TempDir dir;
+  const std::string original = dir / "scan.tif";
+  const std::string copy = dir / "scan.tif_";
+  WriteScan(original);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
   ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
@@ -440,7 +467,8 @@ TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   std::fputc(code ^ 0x10, f);
   std::fclose(f);
   EXPECT_FALSE(reencoder.Verify(copy));
-  EXPECT_NE(reencoder.why().find("page 1"), std::string::npos) << reencoder.why();
+  EXPECT_NE(reencoder.why().find("page 1 of the temporary file"), std::string::npos)
+      << reencoder.why();
 }
 
 // The bits after a row's last pixel carry no sample, and the fax decoders
