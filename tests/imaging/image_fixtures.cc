@@ -145,10 +145,12 @@ DecodedImage DecodeJpeg(const std::string& jpeg) {
 
 std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
                                           const ProgressFn& progress, std::string* unsupported) {
-  const std::optional<EncodedJpeg> jpeg =
-      ConvertToJpeg(source, format, quality, NativeFileSystem(), progress, unsupported);
-  if (!jpeg) return std::nullopt;
-  return jpeg->ReadAll();
+  Conversion conversion = ConvertToJpeg(source, format, quality, NativeFileSystem(), progress);
+  if (conversion.failure == ConversionFailure::kUnsupported && unsupported != nullptr) {
+    *unsupported = std::move(conversion.reason);
+  }
+  if (!conversion.ok()) return std::nullopt;
+  return conversion.jpeg.ReadAll();
 }
 
 }  // namespace shifrodel::testing
