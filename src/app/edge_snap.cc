@@ -1,3 +1,5 @@
+// Edge snapping as plain arithmetic on rectangles, apart from any window, so
+// that the rule can be tested without a screen.
 #include "app/edge_snap.h"
 
 namespace shifrodel {

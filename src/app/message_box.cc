@@ -1,3 +1,6 @@
+// The message boxes on Qt: each job question becomes a QMessageBox with the
+// Russian labels of its buttons, or is answered by the tests' hook; the
+// error report and the About box go the same way.
 #include "app/message_box.h"
 
 #include <QPushButton>

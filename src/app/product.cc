@@ -1,3 +1,5 @@
+// The texts that name the program, kept in one file so the caption, the
+// band and the About box never disagree about what it is called.
 #include "app/product.h"
 
 namespace shifrodel {

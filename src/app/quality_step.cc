@@ -1,3 +1,5 @@
+// The arithmetic of one arrow click on the quality field, kept apart from
+// the widgets so that it can be tested on its own.
 #include "app/quality_step.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The window's two conversions between Qt's strings and the core's
+// Windows-1251 bytes: a lossy one for what is only shown, an exact one for
+// what the core will use as a path.
 #include "app/ui_text.h"
 
 #include "text/cp1251_codec.h"

@@ -1,3 +1,5 @@
+// The udPack arrows as two small Qt tool buttons stacked beside the field;
+// the widget turns their clicks and the Up and Down keys into steps.
 #include "app/up_down_arrows.h"
 
 #include <QKeyEvent>

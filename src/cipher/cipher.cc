@@ -1,3 +1,6 @@
+// The reading of a cipher: the file name is cut into words at spaces, commas
+// and full stops, and the four keys are looked for in order, each taking the
+// word after it as its value; what is left is the tail.
 #include "cipher/cipher.h"
 
 #include "text/case_tables.h"

@@ -1,3 +1,6 @@
+// The building of a destination path from a cipher: the fund padded to five
+// places, the archive folders and the normalised file name, or the file's
+// place in the miscellaneous tree when it has no cipher.
 #include "cipher/target_path.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Where shifrodel-batch meets the console's text: the command line turned
+// into Windows-1251 once, at the start, and every printed line turned back
+// into what the console shows.
 #include "cli/arguments.h"
 
 #include "text/cp1251_codec.h"

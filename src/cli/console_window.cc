@@ -1,3 +1,6 @@
+// The console's window services: the status and the progress on one line
+// of a terminal (or one line per change in a log), and questions answered
+// by a word on a line of their own ("yes", "no", "ok"; anything else cancels).
 #include "cli/console_window.h"
 
 #include "cli/arguments.h"

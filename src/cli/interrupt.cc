@@ -1,3 +1,5 @@
+// The Ctrl-C handler of shifrodel-batch: it only sets a flag that the
+// console's message pump reads, or ends the process on a second press.
 #include "cli/interrupt.h"
 
 #include <csignal>

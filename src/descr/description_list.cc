@@ -1,3 +1,6 @@
+// The update of one line of a descript.ion: the list is read whole, the
+// file's line replaced or added with every other byte kept, and the new list
+// written beside the old one and moved over it.
 #include "descr/description_list.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The Photoshop reader's colour formulas: sRGB encoding of linear light and
+// the Lab to sRGB conversion through XYZ.
 #include "imaging/colour_convert.h"
 
 #include <algorithm>

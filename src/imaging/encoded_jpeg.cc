@@ -1,3 +1,6 @@
+// EncodedJpeg's storage: bytes kept in memory until they pass the limit,
+// then moved to an anonymous temporary file; saved and read back the same
+// way whichever holds them.
 #include "imaging/encoded_jpeg.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The exact reads every format reader uses, written once: a short read is a
+// failure, never a partial buffer.
 #include "imaging/file_bytes.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The check of an embedded ICC profile's header: signature, declared size,
+// and a data colour space that matches the pixels the decoder delivers.
 #include "imaging/icc_profile.h"
 
 #include <cstdint>

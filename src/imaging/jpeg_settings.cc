@@ -1,3 +1,5 @@
+// The JFIF density for a source's resolution, the one computation the JPEG
+// settings need.
 #include "imaging/jpeg_settings.h"
 
 #include <cmath>

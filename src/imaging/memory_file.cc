@@ -1,3 +1,5 @@
+// Read and Seek over a byte buffer, so that a decoder can run over bytes in
+// memory exactly as over a file on disk.
 #include "imaging/memory_file.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The Orientation turn: mirrored rows are turned one at a time; flips and
+// rotations store the page once (in memory or in a temporary file) and then
+// gather the turned rows from it a band at a time.
 #include "imaging/oriented_decoder.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The row conversions every decoder shares: 16 to 8 bits, grey and
+// bi-level to RGB, and CMYK to RGB.
 #include "imaging/pixel_rows.h"
 
 #include <cstring>

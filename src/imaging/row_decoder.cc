@@ -1,3 +1,5 @@
+// RowDecoder's shared bookkeeping: the header set once with its ICC profile
+// checked, rows handed out in order, and the first failure latched.
 #include "imaging/row_decoder.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The choice of decoder by a file's extension alone.
 #include "imaging/source_format.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// A buffered reader bounded to one stretch of a file: it refills a block at
+// a time and refuses any read or skip past the stretch's end.
 #include "imaging/stretch_reader.h"
 
 #include <algorithm>

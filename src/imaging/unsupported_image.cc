@@ -1,3 +1,5 @@
+// The words for an image too large for a JPEG file, kept beside the other
+// reasons a sound image is not converted.
 #include "imaging/unsupported_image.h"
 
 #include "text/cp1251_literal.h"

@@ -1,3 +1,4 @@
+// The exit after a run, written once for the copy run and the repack.
 #include "job/exit_after_run.h"
 
 namespace shifrodel {

@@ -1,3 +1,6 @@
+// The free-space guard: the figure is measured again only when it is low or
+// has grown old, shown in the label, and below the limit the job waits on a
+// question until space is freed or the user stops.
 #include "job/free_space_guard.h"
 
 #include "text/cp1251_literal.h"

@@ -1,3 +1,6 @@
+// The source walk as a cursor: a stack of folder listings, entries found
+// ahead kept for Peek, the output trees and folders met twice left out, and
+// every file or folder it cannot take reported rather than skipped.
 #include "job/source_walk.h"
 
 #include "text/control_chars.h"

@@ -1,3 +1,5 @@
+// The guard around a job's walk: any exception stops the job and becomes
+// the report shown after its closing steps.
 #include "job/unexpected_failure.h"
 
 #include <exception>

@@ -1,3 +1,5 @@
+// Packing and unpacking of DOS date-time values, and the check that a
+// packed value names a real moment.
 #include "platform/dos_time.h"
 
 namespace shifrodel {

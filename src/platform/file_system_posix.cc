@@ -18,6 +18,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/copy_all.h"
 #include "platform/dos_time.h"
 #include "platform/file_beside_posix.h"
 #include "platform/file_system.h"
@@ -76,9 +77,6 @@ FileStamp StampOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
-
-// The buffer of a copy from one open file into another.
-constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -375,7 +373,10 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool WriteFileAtomicallyFrom(const std::string& path, File& content) override {
-    return WriteAtomically(path, [&content](int fd) { return CopyAll(content, fd); });
+    return WriteAtomically(path, [&content](int fd) {
+      return CopyAll(content,
+                     [fd](const void* data, std::size_t size) { return WriteAll(fd, data, size); });
+    });
   }
 
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override {
@@ -540,18 +541,6 @@ class PosixFileSystem final : public FileSystem {
     struct stat old {};
     if (StatNative(native, &old) && ::fchmod(file.fd(), old.st_mode & 07777) != 0) return false;
     return file.PutInPlace();
-  }
-
-  // The whole of `content`, from its start, into `fd`.
-  static bool CopyAll(File& content, int fd) {
-    if (content.Seek(0, SEEK_SET) != 0) return false;
-    std::vector<char> buffer(kCopyBuffer);
-    for (;;) {
-      const std::int64_t n = content.Read(buffer.data(), buffer.size());
-      if (n < 0) return false;
-      if (n == 0) return true;
-      if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n))) return false;
-    }
   }
 
   // The system's folder for temporary files: TMPDIR when it names one, else /tmp.

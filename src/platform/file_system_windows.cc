@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "platform/copy_all.h"
 #include "platform/dos_time.h"
 #include "platform/file_system.h"
 #include "platform/temporary_files.h"
@@ -20,9 +21,6 @@ namespace {
 // The attribute bits that SetAttributes may change.
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
-// The buffer of a copy from one open file into another.
-constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 // The longest path the wide API takes, in characters.
 constexpr DWORD kLongestPath = 32768;
@@ -398,7 +396,10 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   bool WriteFileAtomicallyFrom(const std::string& path, File& content) override {
-    return WriteAtomically(path, [&content](HANDLE h) { return CopyAll(content, h); });
+    return WriteAtomically(path, [&content](HANDLE h) {
+      return CopyAll(content,
+                     [h](const void* data, std::size_t size) { return WriteAll(h, data, size); });
+    });
   }
 
   std::optional<std::uint32_t> GetLastWriteDosTime(const std::string& path) override {
@@ -619,18 +620,6 @@ class WindowsFileSystem final : public FileSystem {
     }
     if (read_only) SetSettableAttributes(wide, old);
     return true;
-  }
-
-  // The whole of `content`, from its start, into `h`.
-  static bool CopyAll(File& content, HANDLE h) {
-    if (content.Seek(0, SEEK_SET) != 0) return false;
-    std::vector<char> buffer(kCopyBuffer);
-    for (;;) {
-      const std::int64_t n = content.Read(buffer.data(), buffer.size());
-      if (n < 0) return false;
-      if (n == 0) return true;
-      if (!WriteAll(h, buffer.data(), static_cast<std::size_t>(n))) return false;
-    }
   }
 
   static std::unique_ptr<File> Open(HANDLE h, bool truncate, int* os_error) {

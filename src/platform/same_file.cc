@@ -1,3 +1,5 @@
+// SameFile in terms of the FileSystem interface: equal canonical paths, or
+// equal volume and file index, so it works alike on every system.
 #include "platform/same_file.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The conversions between the core's Windows-1251 paths and the wide
+// paths the Windows API takes, including the long "\\?\" form.
 #include "platform/windows_path.h"
 
 #include "text/cp1251_codec.h"

@@ -1,3 +1,6 @@
+// One file's repack: the temporary file beside it is removed by its own
+// object whatever happens, and the original is replaced only when the copy
+// is written, smaller and verified, and the original has not changed since.
 #include "repack/repack_file.h"
 
 #include <cstdint>

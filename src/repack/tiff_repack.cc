@@ -1,3 +1,5 @@
+// The repack job: walks the source tree, hands every TIFF file to the
+// per-file repack, and ends with the caption and the exit after the run.
 #include "repack/tiff_repack.h"
 
 #include "job/exit_after_run.h"

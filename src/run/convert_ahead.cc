@@ -1,3 +1,6 @@
+// The choice of files for the look-ahead converter: the walk's coming files
+// that are images, would be converted, and are not ones the copy run copies
+// as they are.
 #include "run/convert_ahead.h"
 
 #include "cipher/target_path.h"

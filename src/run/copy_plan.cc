@@ -1,3 +1,5 @@
+// The dry run: the source walk with the target path of every file it
+// would transfer, and nothing written.
 #include "run/copy_plan.h"
 
 #include "cipher/target_path.h"

@@ -1,3 +1,5 @@
+// The existing-file policy as the file step applies it, with the search
+// for the first free " (Копия N)" name.
 #include "run/existing_file_policy.h"
 
 #include "platform/same_file.h"

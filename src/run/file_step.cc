@@ -1,3 +1,6 @@
+// The file step: target path, policy, free-space guard, conversion or copy
+// with rereads of a source that changed, the question about damaged
+// sources, and the line in descript.ion or in fp.log.
 #include "run/file_step.h"
 
 #include <algorithm>

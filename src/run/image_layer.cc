@@ -1,3 +1,5 @@
+// The image layer's two calls on top of the converter: a load keeps the
+// encoded bytes and the reason of a failure, a save writes them out.
 #include "run/image_layer.h"
 
 #include <algorithm>

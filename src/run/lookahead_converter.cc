@@ -1,3 +1,6 @@
+// The look-ahead converter: a queue of coming files that worker threads
+// take in order, a cap on the bytes held ready, and a Convert that hands over
+// a file's result (or converts it on the spot when it was never queued).
 #include "run/lookahead_converter.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The problem log's life in a run: created or emptied at the start, one
+// line per file without a destination, removed at the end when empty.
 #include "run/problem_log.h"
 
 #include "text/cp1251_literal.h"

@@ -1,3 +1,4 @@
+// The reading of the quality field's text into the number a run uses.
 #include "run/quality_text.h"
 
 #include <algorithm>

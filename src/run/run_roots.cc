@@ -1,3 +1,4 @@
+// The run's three roots in the run state, each with one trailing separator.
 #include "run/run_roots.h"
 
 #include "text/path_rules.h"

@@ -1,3 +1,5 @@
+// Whether a path belongs to the source tree, from the run's roots and the
+// options as they stand.
 #include "run/source_tree.h"
 
 #include <optional>

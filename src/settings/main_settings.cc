@@ -1,3 +1,5 @@
+// Loading and saving the window's settings in the INI file's "Main"
+// section: each key read with its default and its limits, all written back.
 #include "settings/main_settings.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// A profile file kept as its lines: reads find the section and the key
+// without regard to case, and a write changes or adds one line only.
 #include "settings/profile_file.h"
 
 #include <utility>

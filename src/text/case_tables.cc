@@ -1,3 +1,5 @@
+// The Windows-1251 case tables, built once at compile time from the Latin
+// and Cyrillic ranges and the letters outside them.
 #include "text/case_tables.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// A plain search that compares bytes through the upper-case table.
 #include "text/caseless_search.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The check and the masking of control characters in names and texts.
 #include "text/control_chars.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// UTF-8 and UTF-16 to and from Windows-1251, through our own table, with
+// malformed input and characters the code page lacks reported.
 #include "text/cp1251_codec.h"
 
 #include "text/cp1251_table.h"

@@ -1,3 +1,5 @@
+// The parser of numbers in fields and settings: decimal or hexadecimal,
+// nothing around them but leading spaces.
 #include "text/int_text.h"
 
 namespace shifrodel {

@@ -1,3 +1,5 @@
+// Splitting and joining Windows-1251 paths by the rules of the system the
+// program runs on: file name, folder, extension.
 #include "text/path_rules.h"
 
 namespace shifrodel {

@@ -1,3 +1,4 @@
+// The scan types by extension, compared without regard to case.
 #include "text/scan_types.h"
 
 #include <string>

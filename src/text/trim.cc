@@ -1,3 +1,4 @@
+// Trimming blanks from both ends of a text.
 #include "text/trim.h"
 
 namespace shifrodel {

@@ -22,17 +22,16 @@ namespace {
 
 bool Converts(const std::string& bytes, SourceFormat format) {
   MemoryFile file(bytes);
-  return ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr).has_value();
+  return ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr).ok();
 }
 
 // "converted", "damaged", or what kind of image the layer does not convert.
 std::string Outcome(const std::string& bytes, SourceFormat format) {
   MemoryFile file(bytes);
-  std::string unsupported;
-  if (ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr, &unsupported)) {
-    return "converted";
-  }
-  return unsupported.empty() ? "damaged" : unsupported;
+  const Conversion conversion = ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr);
+  if (conversion.ok()) return "converted";
+  EXPECT_NE(conversion.failure, ConversionFailure::kOutOfMemory);
+  return conversion.failure == ConversionFailure::kUnsupported ? conversion.reason : "damaged";
 }
 
 void Put16(std::string& s, std::size_t at, std::uint16_t v) {

@@ -1,6 +1,7 @@
-// Small images made in code for the image layer's tests: TIFF files written
-// with libtiff and JPEG files with libjpeg, all in memory, and a reader of
-// the JPEG files that the layer writes (their segments and their pixels).
+// Small images made in code for the image layer's tests: JPEG files written
+// with libjpeg in memory (TIFF files come from support/tiff_builder.h), and a
+// reader of the JPEG files that the layer writes (their segments and their
+// pixels).
 #ifndef SHIFRODEL_TESTS_IMAGING_IMAGE_FIXTURES_H_
 #define SHIFRODEL_TESTS_IMAGING_IMAGE_FIXTURES_H_
 
@@ -13,37 +14,9 @@
 #include "imaging/jpeg_converter.h"
 #include "imaging/source_format.h"
 #include "platform/file_system.h"
+#include "support/tiff_builder.h"
 
 namespace shifrodel::testing {
-
-// A TIFF image to write. `sample(x, y, s)` gives sample s of pixel (x, y)
-// in the image's own bit depth (a palette index for palette images); for
-// signed or floating-point samples `value(x, y, s)` gives it instead.
-struct TiffSpec {
-  std::uint32_t width = 16;
-  std::uint32_t height = 16;
-  std::uint16_t photometric = 2;  // PHOTOMETRIC_RGB
-  std::uint16_t bits = 8;
-  std::uint16_t samples = 3;
-  std::uint16_t compression = 1;  // COMPRESSION_NONE
-  std::uint16_t predictor = 0;    // none written
-  std::uint16_t planar = 1;       // PLANARCONFIG_CONTIG
-  std::uint32_t tile = 0;         // tile side (a multiple of 16); 0 for strips
-  std::uint32_t rows_per_strip = 0;
-  std::uint16_t extra_sample = 0;  // the ExtraSamples value when samples exceed the colours
-  std::uint16_t orientation = 1;
-  std::optional<float> x_resolution;
-  std::optional<float> y_resolution;
-  std::uint16_t resolution_unit = 2;  // RESUNIT_INCH
-  std::string icc_profile;
-  std::vector<std::uint16_t> colormap;  // red, then green, then blue entries
-  std::uint16_t sample_format = 1;      // SAMPLEFORMAT_UINT
-  std::optional<double> min_value;      // SMinSampleValue
-  std::optional<double> max_value;      // SMaxSampleValue
-  std::function<std::uint32_t(std::uint32_t x, std::uint32_t y, int s)> sample;
-  std::function<double(std::uint32_t x, std::uint32_t y, int s)> value;
-};
-std::string MakeTiff(const TiffSpec& spec);
 
 struct JpegSpec {
   std::uint32_t width = 16;

@@ -130,18 +130,18 @@ std::vector<ModelCase> ModelCases() {
       {"rgba unassociated",
        With(Quadrants(PHOTOMETRIC_RGB, 8, 4,
                       {{255, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {255, 128, 0, 255}}),
-            [](TiffSpec& s) { s.extra_sample = EXTRASAMPLE_UNASSALPHA; }),
+            [](TiffSpec& s) { s.extra_samples = {EXTRASAMPLE_UNASSALPHA}; }),
        over_white});
   cases.push_back(
       {"rgba associated",
        With(Quadrants(PHOTOMETRIC_RGB, 8, 4,
                       {{255, 128, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {255, 128, 0, 255}}),
-            [](TiffSpec& s) { s.extra_sample = EXTRASAMPLE_ASSOCALPHA; }),
+            [](TiffSpec& s) { s.extra_samples = {EXTRASAMPLE_ASSOCALPHA}; }),
        over_white});
   cases.push_back(
       {"grey with alpha",
        With(Quadrants(PHOTOMETRIC_MINISBLACK, 8, 2, {{0, 0, 0, 255}, {255, 0, 128, 255}}),
-            [](TiffSpec& s) { s.extra_sample = EXTRASAMPLE_UNASSALPHA; }),
+            [](TiffSpec& s) { s.extra_samples = {EXTRASAMPLE_UNASSALPHA}; }),
        {{{0, 0, 0}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}}}});
   cases.push_back({"cmyk 8",
                    Quadrants(PHOTOMETRIC_SEPARATED, 8, 4,

@@ -13,7 +13,7 @@ namespace {
 TEST(RepackCommand, PrintsOneLinePerTiffFileAndTheFinalCaption) {
   TempDir dir;
   const std::string scan = dir / "scan.tif";
-  WriteTestTiff(scan, {TestPage{}});
+  WriteTiff(scan, {TestPage{}});
   dir.WriteFile("broken.tif", "not a TIFF file");
   dir.WriteFile("notes.txt", "not an image");
   dir.WriteFile("scan.tif_", "the user's");
@@ -38,7 +38,7 @@ TEST(RepackCommand, PrintsOneLinePerTiffFileAndTheFinalCaption) {
 
 TEST(RepackCommand, WithoutVerbosePrintsOnlyTheFinalCaption) {
   TempDir dir;
-  WriteTestTiff(dir / "scan.tif", {TestPage{}});
+  WriteTiff(dir / "scan.tif", {TestPage{}});
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(cli::RunRepackCommand({dir.path()}), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),

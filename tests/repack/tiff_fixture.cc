@@ -41,74 +41,7 @@ FILE* OpenFile(const std::string& path, const char* mode) {
 }
 #endif
 
-// A smooth page with a little sensor noise, like a scan; or pure noise.
-std::string Samples(const TestPage& page, std::size_t size) {
-  std::string data(size, '\0');
-  std::uint64_t state = page.seed;
-  for (std::size_t i = 0; i < size; ++i) {
-    state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = (state ^ (state >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    const auto noise = static_cast<std::uint8_t>(z >> 56);
-    data[i] = static_cast<char>(page.noise ? noise : (i / 7 + i / 977) % 200 + (noise & 3));
-  }
-  return data;
-}
-
 }  // namespace
-
-void WriteTestTiff(const std::string& path, const std::vector<TestPage>& pages, const char* mode) {
-  TiffHandle tiff = OpenNative(path, mode);
-  ASSERT_NE(tiff, nullptr) << path;
-  for (const TestPage& page : pages) {
-    TIFF* t = tiff.get();
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, page.width);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, page.length);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, page.bits);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, page.samples);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, page.photometric);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, page.planar);
-    TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, page.sample_format);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, page.compression);
-    if (page.predictor != PREDICTOR_NONE) TIFFSetField(t, TIFFTAG_PREDICTOR, page.predictor);
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, 300.0);
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, 300.0);
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (!page.extra_samples.empty()) {
-      TIFFSetField(t, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(page.extra_samples.size()),
-                   page.extra_samples.data());
-    }
-    if (page.tile != 0) {
-      TIFFSetField(t, TIFFTAG_TILEWIDTH, page.tile);
-      TIFFSetField(t, TIFFTAG_TILELENGTH, page.tile);
-    } else {
-      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip);
-    }
-    if (pages.size() > 1) TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    if (page.tags) page.tags(t);
-    if (page.tile != 0) {
-      const tmsize_t size = TIFFTileSize(t);
-      const std::uint32_t tiles = TIFFNumberOfTiles(t);
-      std::string data = Samples(page, static_cast<std::size_t>(size) * tiles);
-      for (std::uint32_t i = 0; i < tiles; ++i) {
-        ASSERT_EQ(TIFFWriteEncodedTile(t, i, data.data() + i * size, size), size);
-      }
-    } else {
-      const tmsize_t size = TIFFStripSize(t);
-      const std::uint32_t strips = TIFFNumberOfStrips(t);
-      std::string data = Samples(page, static_cast<std::size_t>(size) * strips);
-      const std::uint32_t per_plane =
-          page.planar == PLANARCONFIG_SEPARATE ? strips / page.samples : strips;
-      for (std::uint32_t i = 0; i < strips; ++i) {
-        const std::uint32_t rows =
-            std::min(page.rows_per_strip, page.length - (i % per_plane) * page.rows_per_strip);
-        const tmsize_t bytes = TIFFVStripSize(t, rows);
-        ASSERT_EQ(TIFFWriteEncodedStrip(t, i, data.data() + i * size, bytes), bytes);
-      }
-    }
-    ASSERT_EQ(TIFFWriteDirectory(t), 1);
-  }
-}
 
 std::vector<std::string> DecodedPages(const std::string& path) {
   std::vector<std::string> pages;

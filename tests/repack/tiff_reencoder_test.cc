@@ -14,7 +14,7 @@ namespace {
 
 struct RoundTrip {
   const char* name;
-  std::vector<TestPage> pages;
+  std::vector<TiffSpec> pages;
   const char* mode = "w";
   // The predictor every page of the LZW version should have.
   std::uint16_t predictor = PREDICTOR_NONE;
@@ -100,7 +100,7 @@ std::vector<RoundTrip> RoundTrips() {
        {Page([&](TestPage& p) {
          rgb(p);
          p.width = 100;
-         p.length = 70;
+         p.height = 70;
          p.tile = 32;
        })},
        "w",
@@ -164,7 +164,7 @@ std::vector<RoundTrip> RoundTrips() {
        "w",
        PREDICTOR_NONE},
       {"OneStripOfAllRows",
-       {Page([](TestPage& p) { p.rows_per_strip = p.length; })},
+       {Page([](TestPage& p) { p.rows_per_strip = p.height; })},
        "w",
        PREDICTOR_HORIZONTAL},
       {"ThreePagesOfOneKind",
@@ -185,7 +185,7 @@ TEST_P(ReencoderRoundTrip, KeepsEverySampleAndTagAndChangesOnlyTheEncoding) {
   TempDir dir;
   const std::string original = dir / "scan.tif";
   const std::string copy = dir / "scan.tif_";
-  WriteTestTiff(original, c.pages, c.mode);
+  WriteTiff(original, c.pages, c.mode);
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
@@ -233,7 +233,7 @@ TEST(Reencoder, KeepsEveryPageOfAMixedFile) {
   TestPage tiled;
   tiled.tile = 16;
   tiled.compression = COMPRESSION_ADOBE_DEFLATE;
-  WriteTestTiff(original, {grey, rgb16, bilevel, tiled});
+  WriteTiff(original, {grey, rgb16, bilevel, tiled});
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
@@ -262,44 +262,35 @@ const TIFFFieldInfo kPrivateTags[] = {
 // Writes one page, with private tags and the common metadata blocks, and
 // with an EXIF directory (holding a maker note when asked).
 void WriteWithMetadata(const std::string& path, bool maker_note) {
-  TIFF* t = TIFFOpen(Cp1251ToUtf8(path).c_str(), "w");
-  ASSERT_NE(t, nullptr);
-  TIFFMergeFieldInfo(t, kPrivateTags, 3);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 64);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 32);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 32);
-  TIFFSetField(t, TIFFTAG_SOFTWARE, "ScanStation 7");
-  TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, Cp1251ToUtf8("\xF4 12 \xEE\xEF 1").c_str());
-  TIFFSetField(t, 65000, "private text");
-  const std::uint32_t numbers[] = {1, 2, 3, 70000};
-  TIFFSetField(t, 65001, 4, numbers);
-  TIFFSetField(t, 65002, 5, "\x01\x02\x03\x04\x05");
-  const std::string icc(300, '\x11'), xmp = "<x:xmpmeta/>", iptc(16, '\x1C');
-  const std::string photoshop = "8BIM\x04\x04\0\0\0\0\0\0";
-  TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
-  TIFFSetField(t, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(xmp.size()), xmp.data());
-  TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(iptc.size() / 4), iptc.data());
-  TIFFSetField(t, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(photoshop.size()),
-               photoshop.data());
-  TIFFSetField(t, TIFFTAG_EXIFIFD, std::uint64_t{0});
-  std::string strip(64 * 32, '\0');
-  for (std::size_t i = 0; i < strip.size(); ++i) strip[i] = static_cast<char>(i / 3);
-  TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
-  ASSERT_EQ(TIFFWriteDirectory(t), 1);
-
-  ASSERT_EQ(TIFFCreateEXIFDirectory(t), 0);
-  TIFFSetField(t, EXIFTAG_DATETIMEORIGINAL, "2021:03:04 05:06:07");
-  TIFFSetField(t, EXIFTAG_EXPOSURETIME, 0.01);
-  if (maker_note) TIFFSetField(t, EXIFTAG_MAKERNOTE, 8, "MAKER\0\0\1");
-  std::uint64_t exif = 0;
-  ASSERT_EQ(TIFFWriteCustomDirectory(t, &exif), 1);
-  ASSERT_EQ(TIFFSetDirectory(t, 0), 1);
-  TIFFSetField(t, TIFFTAG_EXIFIFD, exif);
-  ASSERT_EQ(TIFFRewriteDirectory(t), 1);
-  TIFFClose(t);
+  TiffSpec page;
+  page.width = 64;
+  page.height = 32;
+  page.photometric = PHOTOMETRIC_MINISBLACK;
+  page.samples = 1;
+  page.rows_per_strip = 32;
+  page.sample = [](std::uint32_t x, std::uint32_t y, int) { return (y * 64 + x) / 3 & 0xFF; };
+  page.tags = [](TIFF* t) {
+    TIFFMergeFieldInfo(t, kPrivateTags, 3);
+    TIFFSetField(t, TIFFTAG_SOFTWARE, "ScanStation 7");
+    TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, Cp1251ToUtf8("\xF4 12 \xEE\xEF 1").c_str());
+    TIFFSetField(t, 65000, "private text");
+    const std::uint32_t numbers[] = {1, 2, 3, 70000};
+    TIFFSetField(t, 65001, 4, numbers);
+    TIFFSetField(t, 65002, 5, "\x01\x02\x03\x04\x05");
+    const std::string icc(300, '\x11'), xmp = "<x:xmpmeta/>", iptc(16, '\x1C');
+    const std::string photoshop = "8BIM\x04\x04\0\0\0\0\0\0";
+    TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
+    TIFFSetField(t, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(xmp.size()), xmp.data());
+    TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(iptc.size() / 4), iptc.data());
+    TIFFSetField(t, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(photoshop.size()),
+                 photoshop.data());
+  };
+  page.exif = [maker_note](TIFF* t) {
+    TIFFSetField(t, EXIFTAG_DATETIMEORIGINAL, "2021:03:04 05:06:07");
+    TIFFSetField(t, EXIFTAG_EXPOSURETIME, 0.01);
+    if (maker_note) TIFFSetField(t, EXIFTAG_MAKERNOTE, 8, "MAKER\0\0\1");
+  };
+  WriteTiff(path, {page});
 }
 
 TEST(Reencoder, CarriesPrivateTagsMetadataBlocksAndTheExifDirectory) {
@@ -362,17 +353,16 @@ std::vector<Refusal> Refusals() {
       {"JpegNamedTif",
        [](const std::string& p) { WriteFile(p, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)); },
        "not a TIFF file"},
-      {"JpegCompressed", [=](const std::string& p) { WriteTestTiff(p, {jpeg}); }, "JPEG"},
+      {"JpegCompressed", [=](const std::string& p) { WriteTiff(p, {jpeg}); }, "JPEG"},
       {"JpegSecondPage",
        [=](const std::string& p) {
-         WriteTestTiff(p, {TestPage{}, jpeg});
+         WriteTiff(p, {TestPage{}, jpeg});
        },
        "JPEG"},
-      {"ReversedBitOrder", [=](const std::string& p) { WriteTestTiff(p, {reversed}); },
-       "FillOrder"},
+      {"ReversedBitOrder", [=](const std::string& p) { WriteTiff(p, {reversed}); }, "FillOrder"},
       {"SubIfds",
        [=](const std::string& p) {
-         WriteTestTiff(p, {parent, TestPage{}});
+         WriteTiff(p, {parent, TestPage{}});
        },
        "sub-IFDs"},
       {"ExifMakerNote", [](const std::string& p) { WriteWithMetadata(p, true); }, "maker note"},
@@ -420,14 +410,41 @@ TEST(Reencoder, VerifyFindsATagThatDiffers) {
   EXPECT_NE(reencoder.why().find("tag 305"), std::string::npos) << reencoder.why();
 }
 
+// A 512 x 512 grey scan at `path`, its samples drawn from `seed`.
+void WriteScan(const std::string& path, std::uint32_t seed = 1) {
+  TestPage page;
+  page.width = 512;
+  page.height = 512;
+  page.seed = seed;
+  WriteTiff(path, {page});
+}
+
+// A copy with every tag right, and laid out as the re-encoder lays it out,
+// whose samples are another scan's: only the fingerprints tell them apart.
 TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   TempDir dir;
   const std::string original = dir / "scan.tif";
+  const std::string other = dir / "other.tif";
   const std::string copy = dir / "scan.tif_";
-  TestPage page;
-  page.width = 512;
-  page.length = 512;
-  WriteTestTiff(original, {page});
+  const std::string other_copy = dir / "other.tif_";
+  WriteScan(original);
+  WriteScan(other, 2);
+  if (HasFatalFailure()) return;
+  TiffReencoder reencoder(NativeFileSystem());
+  ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+  TiffReencoder other_reencoder(NativeFileSystem());
+  ASSERT_TRUE(other_reencoder.Open(other) && other_reencoder.Write(other_copy))
+      << other_reencoder.why();
+  ASSERT_TRUE(reencoder.Verify(copy)) << reencoder.why();
+  EXPECT_FALSE(reencoder.Verify(other_copy));
+  EXPECT_EQ(reencoder.why(), "page 1 of the temporary file decodes to other samples");
+}
+
+TEST(Reencoder, VerifyFindsACopyDamagedInItsCodes) {
+  TempDir dir;
+  const std::string original = dir / "scan.tif";
+  const std::string copy = dir / "scan.tif_";
+  WriteScan(original);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
   ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
@@ -440,7 +457,8 @@ TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   std::fputc(code ^ 0x10, f);
   std::fclose(f);
   EXPECT_FALSE(reencoder.Verify(copy));
-  EXPECT_NE(reencoder.why().find("page 1"), std::string::npos) << reencoder.why();
+  EXPECT_NE(reencoder.why().find("page 1 of the temporary file"), std::string::npos)
+      << reencoder.why();
 }
 
 // The bits after a row's last pixel carry no sample, and the fax decoders
@@ -456,14 +474,14 @@ TEST(Reencoder, RowPaddingOfABilevelPageIsZero) {
     const std::string original = dir / ("fax" + std::to_string(compression) + ".tif");
     const std::string copy = original + "_";
     page.compression = compression;
-    WriteTestTiff(original, {page});
+    WriteTiff(original, {page});
     if (HasFatalFailure()) return;
     TiffReencoder reencoder(NativeFileSystem());
     ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
     const std::vector<std::string> pages = DecodedPages(copy);
     ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].size(), 2u * page.length);
-    for (std::uint32_t row = 0; row < page.length; ++row) {
+    ASSERT_EQ(pages[0].size(), 2u * page.height);
+    for (std::uint32_t row = 0; row < page.height; ++row) {
       EXPECT_EQ(pages[0][2 * row + 1] & 0x3F, 0)
           << "compression " << compression << ", row " << row;
     }
@@ -475,10 +493,10 @@ TEST(Reencoder, ASourceThatCannotBeDecodedFailsTheWrite) {
   const std::string original = dir / "scan.tif";
   TestPage page;
   page.width = 512;
-  page.length = 512;
+  page.height = 512;
   page.compression = COMPRESSION_LZW;
   page.rows_per_strip = 512;
-  WriteTestTiff(original, {page});
+  WriteTiff(original, {page});
   if (HasFatalFailure()) return;
   FILE* f = std::fopen(Cp1251ToUtf8(original).c_str(), "r+b");
   ASSERT_NE(f, nullptr);

@@ -44,7 +44,7 @@ class RepackTest : public ::testing::Test {
   std::string Scan(const std::string& relative, TestPage page = {}) {
     const std::string path = dir_ / relative;
     NativeFileSystem().ForceFolders(std::string(ExtractFileFolder(path)));
-    WriteTestTiff(path, {page});
+    WriteTiff(path, {page});
     NativeFileSystem().SetLastWriteDosTime(path, OldTime());
     return path;
   }
@@ -150,7 +150,7 @@ TEST_F(RepackTest, LeavesAnLzwFileThatDoesNotShrinkUntouched) {
   TestPage noise;
   noise.noise = true;
   noise.width = 256;
-  noise.length = 256;
+  noise.height = 256;
   noise.compression = COMPRESSION_LZW;
   const std::string scan = Scan("noise.tif", noise);
   const std::string bytes = Bytes(scan);
@@ -521,7 +521,7 @@ void Overwrite(const std::string& path, long offset, std::size_t count, char val
 
 struct Damage {
   const char* name;
-  std::vector<TestPage> pages;
+  std::vector<TiffSpec> pages;
   // Damages the written file in a way that libtiff reports but reads past.
   std::function<void(const std::string& path)> damage;
   const char* reason;  // a part of the outcome's reason
@@ -532,11 +532,11 @@ std::vector<Damage> Damages() {
   fax.bits = 1;
   fax.photometric = PHOTOMETRIC_MINISWHITE;
   fax.compression = COMPRESSION_CCITTFAX4;
-  fax.rows_per_strip = fax.length;
+  fax.rows_per_strip = fax.height;
   TestPage tiled_fax = fax;
   tiled_fax.tile = 32;
   TestPage one_strip;
-  one_strip.rows_per_strip = one_strip.length;
+  one_strip.rows_per_strip = one_strip.height;
   // The data of the first strip or tile follows the 8-byte header.
   const auto bad_codes = [](const std::string& path) { Overwrite(path, 40, 3, '\xFF'); };
   return {
@@ -553,7 +553,7 @@ class RepackDamagedScan : public RepackTest, public ::testing::WithParamInterfac
 
 TEST_P(RepackDamagedScan, LeavesItByteForByteWithItsTime) {
   const std::string scan = dir_ / "scan.tif";
-  WriteTestTiff(scan, GetParam().pages);
+  WriteTiff(scan, GetParam().pages);
   if (HasFatalFailure()) return;
   GetParam().damage(scan);
   if (HasFatalFailure()) return;

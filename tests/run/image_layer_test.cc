@@ -99,20 +99,15 @@ TEST_F(ImageLayerTest, ATurnedPageWithoutATemporaryFileIsMemoryRunningOut) {
 // memory allows, the page is not called damaged.
 TEST_F(ImageLayerTest, APageStoredInBandsTooLargeForMemoryIsNotABadImage) {
   const std::string path = dir_ / "planar.tif";
-  TIFF* tiff = TIFFOpen(Cp1251ToUtf8(path).c_str(), "w");
-  ASSERT_NE(tiff, nullptr);
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8200);  // a band of 8200 x 8200 RGBA pixels: 269 MB
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 8200);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 8200);
-  for (std::uint32_t plane = 0; plane < 3; ++plane) {
-    ASSERT_EQ(TIFFWriteRawStrip(tiff, plane, const_cast<char*>("\x80"), 1), 1);
-  }
-  TIFFClose(tiff);
+  testing::TiffSpec planar;
+  planar.width = 8200;  // a band of 8200 x 8200 RGBA pixels: 269 MB
+  planar.height = 8200;
+  planar.planar = PLANARCONFIG_SEPARATE;
+  planar.compression = COMPRESSION_LZW;
+  planar.rows_per_strip = 8200;
+  planar.raw = "\x80";
+  testing::WriteTiff(path, {planar});
+  if (HasFatalFailure()) return;
   layer_.LoadImageFile(path);
   EXPECT_TRUE(layer_.IoFailed());
   EXPECT_EQ(layer_.LoadFailure(), ConversionFailure::kOutOfMemory);

@@ -17,6 +17,7 @@ std::string Relative(std::string text, const std::string& root) {
 RunRecord LookaheadRun::RecordRun(const Scenario& scenario, int workers) {
   converter_.set_delay_ms(2);
   scenario.setup(*this);
+  if (workers > 1) noting_.AwaitOtherThreads();
   RunCopy(job_, image_, options_, workers);
   RunRecord record;
   const std::filesystem::path root = Cp1251ToUtf8(dir_.path());
@@ -37,11 +38,13 @@ void ExpectSameResultsOnEveryCore(const Scenario& scenario) {
   {
     LookaheadRun run;
     one = run.RecordRun(scenario, 1);
+    EXPECT_EQ(run.converted_ahead(), 0);
   }
   EXPECT_FALSE(one.files.empty());
   for (int workers : {2, 4}) {
     LookaheadRun run;
     EXPECT_EQ(run.RecordRun(scenario, workers), one) << workers << " workers";
+    EXPECT_GT(run.converted_ahead(), 0) << workers << " workers";
   }
 }
 

@@ -1,3 +1,6 @@
+// The BMP decoder itself: it reads the layout, then serves rows top to
+// bottom, uncompressed ones by seeking to each and run-length ones through
+// the table of row starts, each converted to output pixels.
 #include "imaging/bmp/bmp_decoder.h"
 
 #include <optional>

@@ -1,3 +1,6 @@
+// The reading of a BMP file's headers: every header version, the masks,
+// the palette and the resolution, each checked against the file's size so
+// that a damaged header is refused before any memory is taken.
 #include "imaging/bmp/bmp_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// RLE8 and RLE4 decoding: a walker over the coded stream that checks it in
+// one pass at opening, and decodes a single row later by seeking to it.
 #include "imaging/bmp/bmp_rle_rows.h"
 
 #include <algorithm>

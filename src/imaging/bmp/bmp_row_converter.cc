@@ -1,3 +1,5 @@
+// Palette look-up, bit-field scaling and alpha over white for one BMP row,
+// kept apart from the decoder so both row kinds share it.
 #include "imaging/bmp/bmp_row_converter.h"
 
 #include "imaging/byte_order.h"

@@ -1,6 +1,13 @@
+// The conversion pipeline: a JPEG source keeps its colour model, coding,
+// density and metadata; every other format is read through its decoder and
+// written as sequential YCbCr, with settings built for this one file.
 #include "imaging/convert/convert.h"
 
 #include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "imaging/bmp/bmp_decoder.h"
 #include "imaging/icc_profile.h"
@@ -52,21 +59,32 @@ std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, 
 
 }  // namespace
 
-std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         FileSystem& fs, const ProgressFn& progress,
-                                         std::string* unsupported) {
-  switch (format) {
-    case SourceFormat::kJpeg:
-      return ConvertJpeg(source, quality, fs, progress, unsupported);
-    case SourceFormat::kTiff:
-      return ConvertPixels(OpenTiffDecoder(source, fs, unsupported), quality, fs, progress,
-                           unsupported);
-    case SourceFormat::kBmp:
-      return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress, unsupported);
-    case SourceFormat::kPsd:
-      return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress, unsupported);
+Conversion ConvertToJpeg(File& source, SourceFormat format, int quality, FileSystem& fs,
+                         const ProgressFn& progress) {
+  std::string unsupported;
+  std::optional<EncodedJpeg> jpeg;
+  try {
+    switch (format) {
+      case SourceFormat::kJpeg:
+        jpeg = ConvertJpeg(source, quality, fs, progress, &unsupported);
+        break;
+      case SourceFormat::kTiff:
+        jpeg = ConvertPixels(OpenTiffDecoder(source, fs, &unsupported), quality, fs, progress,
+                             &unsupported);
+        break;
+      case SourceFormat::kBmp:
+        jpeg = ConvertPixels(OpenBmpDecoder(source), quality, fs, progress, &unsupported);
+        break;
+      case SourceFormat::kPsd:
+        jpeg = ConvertPixels(OpenPsdDecoder(source), quality, fs, progress, &unsupported);
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    return Conversion::Failed(ConversionFailure::kOutOfMemory);
   }
-  return std::nullopt;
+  if (jpeg) return Conversion::Converted(std::move(*jpeg));
+  if (!unsupported.empty()) return Conversion::Unsupported(std::move(unsupported));
+  return Conversion::Failed(ConversionFailure::kBadImage);
 }
 
 }  // namespace shifrodel

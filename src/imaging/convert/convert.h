@@ -4,8 +4,6 @@
 #ifndef SHIFRODEL_IMAGING_CONVERT_CONVERT_H_
 #define SHIFRODEL_IMAGING_CONVERT_CONVERT_H_
 
-#include <optional>
-
 #include "imaging/encoded_jpeg.h"
 #include "imaging/jpeg_converter.h"
 #include "imaging/source_format.h"
@@ -13,17 +11,15 @@
 
 namespace shifrodel {
 
-// The JPEG file, or nullopt when the content is not a readable image of
-// `format` or is a sound image that the layer does not convert; for the
-// latter `unsupported`, when given, receives what kind it is (and is left
-// as it was for damaged content). `quality` is 1 to 100; `progress`, when
-// set, is called regularly during the work. What does not fit in memory
-// goes into temporary files of `fs` (a large JPEG file, a turned page).
-// Throws std::bad_alloc for an image too large for the memory at hand or
-// for those temporary files.
-std::optional<EncodedJpeg> ConvertToJpeg(File& source, SourceFormat format, int quality,
-                                         FileSystem& fs, const ProgressFn& progress,
-                                         std::string* unsupported = nullptr);
+// The JPEG file, or why there is none: kBadImage when the content is not a
+// readable image of `format`, kUnsupported with its reason for a sound image
+// that the layer does not convert, kOutOfMemory for an image too large for
+// the memory at hand or for the temporary files. `quality` is 1 to 100;
+// `progress`, when set, is called regularly during the work. What does not
+// fit in memory goes into temporary files of `fs` (a large JPEG file, a
+// turned page). The result carries no stamp: the caller opened the file.
+Conversion ConvertToJpeg(File& source, SourceFormat format, int quality, FileSystem& fs,
+                         const ProgressFn& progress);
 
 }  // namespace shifrodel
 

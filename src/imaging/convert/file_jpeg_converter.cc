@@ -1,9 +1,10 @@
+// The program's converter: picks the format by the name, opens the path
+// (a file that cannot be opened is told apart from a bad image), and
+// converts, stamping the result with the file's stamp taken at opening.
 #include "imaging/convert/file_jpeg_converter.h"
 
 #include <memory>
-#include <new>
 #include <optional>
-#include <utility>
 
 #include "imaging/convert/convert.h"
 #include "imaging/source_format.h"
@@ -19,21 +20,7 @@ Conversion FileJpegConverter::Convert(const std::string& path, int quality,
   // Taken before the first byte is read: any later change of the file
   // gives the path another stamp.
   const std::optional<FileStamp> stamp = file->Stamp();
-  Conversion result;
-  try {
-    std::string unsupported;
-    std::optional<EncodedJpeg> jpeg =
-        ConvertToJpeg(*file, *format, quality, fs_, progress, &unsupported);
-    if (jpeg) {
-      result = Conversion::Converted(std::move(*jpeg));
-    } else if (!unsupported.empty()) {
-      result = Conversion::Unsupported(std::move(unsupported));
-    } else {
-      result = Conversion::Failed(ConversionFailure::kBadImage);
-    }
-  } catch (const std::bad_alloc&) {
-    result = Conversion::Failed(ConversionFailure::kOutOfMemory);
-  }
+  Conversion result = ConvertToJpeg(*file, *format, quality, fs_, progress);
   result.stamp = stamp;
   return result;
 }

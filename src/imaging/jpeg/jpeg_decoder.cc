@@ -1,3 +1,6 @@
+// The JPEG decoder on libjpeg: a source manager over our File, a memory
+// limit that grows with the file's size, and the coding, density and
+// metadata collected from the header for the encoder to keep.
 #include "imaging/jpeg/jpeg_decoder.h"
 
 #include <jerror.h>

@@ -1,3 +1,5 @@
+// A libjpeg destination manager that passes each full buffer on to an
+// EncodedJpeg and stops the compression when the bytes cannot be kept.
 #include "imaging/jpeg/jpeg_destination.h"
 
 #include <jerror.h>

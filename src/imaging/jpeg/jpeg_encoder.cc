@@ -1,3 +1,6 @@
+// The JPEG encoder on libjpeg: sets the colour model and coding, writes the
+// density and the kept metadata, and pulls rows from the decoder a band at a
+// time, converting them to the colour model the coding needs.
 #include "imaging/jpeg/jpeg_encoder.h"
 
 #include <cstdint>

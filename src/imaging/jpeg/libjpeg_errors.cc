@@ -1,3 +1,6 @@
+// libjpeg's error manager for the program: messages are dropped, errors and
+// (when strict) warnings about damaged data jump back to RunGuarded, which
+// turns them into a plain false.
 #include "imaging/jpeg/libjpeg_errors.h"
 
 #include <jerror.h>

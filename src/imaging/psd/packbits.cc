@@ -1,3 +1,5 @@
+// PackBits decoding of one row, with every code checked against the row's
+// end, for the Photoshop reader.
 #include "imaging/psd/packbits.h"
 
 #include <cstring>

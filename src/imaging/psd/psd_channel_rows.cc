@@ -1,3 +1,6 @@
+// The Photoshop reader's access to single rows of single channels: the
+// offset of every row is worked out once from the channel sizes or the
+// PackBits row-length table, and each row is read on demand.
 #include "imaging/psd/psd_channel_rows.h"
 
 #include <algorithm>

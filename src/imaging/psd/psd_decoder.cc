@@ -1,3 +1,6 @@
+// The Photoshop decoder: chooses how each colour mode becomes grey or RGB
+// rows, reads the chosen channels a row at a time, and lays spot inks and
+// transparency over white paper.
 #include "imaging/psd/psd_decoder.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The consistency check of a Photoshop layer section: every layer record,
+// its channel lengths, the global mask and the tagged blocks are walked,
+// and transparency of the merged image is noted.
 #include "imaging/psd/psd_layers.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The reading of a Photoshop file's sections in order, each checked against
+// the file's size, up to the start of the merged image data.
 #include "imaging/psd/psd_layout.h"
 
 #include <cstring>

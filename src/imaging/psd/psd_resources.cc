@@ -1,3 +1,5 @@
+// The walk over a Photoshop file's image resource blocks, taking the few
+// that a copy needs and checking the framing of all of them.
 #include "imaging/psd/psd_resources.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The TIFF decoder's entry: opens the file through libtiff, names a sound
+// image that no road reads, tries the scanline road first and the RGBA road
+// after it, and turns the result as the Orientation tag says.
 #include "imaging/tiff/tiff_decoder.h"
 
 #include <new>
@@ -70,7 +73,8 @@ std::string DescribeVariant(TIFF* tiff) {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs, std::string* unsupported) {
+std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs,
+                                              std::string* unsupported) {
   std::unique_ptr<TiffFile> tiff = TiffFile::Open(file);
   if (!tiff) return nullptr;
   ImageHeader header;

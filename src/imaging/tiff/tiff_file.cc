@@ -1,3 +1,5 @@
+// libtiff over our File: read, seek and size procedures, no mapping, and
+// error and warning handlers that mark the file failed instead of printing.
 #include "imaging/tiff/tiff_file.h"
 
 #include <cstdarg>

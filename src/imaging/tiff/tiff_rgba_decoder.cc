@@ -1,3 +1,5 @@
+// The RGBA road: libtiff's TIFFRGBAImage fills a band of rows at a time,
+// top down, and each pixel's premultiplied colour is laid over white.
 #include "imaging/tiff/tiff_rgba_decoder.h"
 
 #include <algorithm>

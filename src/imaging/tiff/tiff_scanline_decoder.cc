@@ -1,3 +1,6 @@
+// The scanline road: the layouts it takes are recognised from the tags,
+// and each scanline is scaled from its sample format and bit depth into
+// 8-bit grey, RGB or CMYK before the shared row conversions.
 #include "imaging/tiff/tiff_scanline_decoder.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The comparison of a rewritten TIFF file with its original: directory by
+// directory, entry by entry, value bytes compared in chunks, and each page
+// decoded once to match the fingerprint taken during the encoding.
 #include "repack/tiff/tiff_compare.h"
 
 #include <algorithm>

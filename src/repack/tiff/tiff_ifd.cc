@@ -1,3 +1,5 @@
+// The reader of a TIFF file's directory chain, classic and BigTIFF, in
+// either byte order, bounded in entries and pages and safe against loops.
 #include "repack/tiff/tiff_ifd.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The TIFF writer: a buffered output, word alignment, directories written
+// entry by entry with values inline or after the directory, and offsets
+// patched once they are known.
 #include "repack/tiff/tiff_ifd_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The TIFF LZW encoder: a hashed string table and a code writer that packs
+// codes most significant bit first, growing their width one code early.
 #include "repack/tiff/tiff_lzw_encoder.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The encoding of one page: each strip or tile is read from libtiff,
+// added to the page's fingerprint, predicted, LZW-coded and written out,
+// its offset and length kept for the new directory.
 #include "repack/tiff/tiff_page_encoder.h"
 
 #include <algorithm>

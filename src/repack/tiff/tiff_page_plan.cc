@@ -1,3 +1,6 @@
+// The decision whether a TIFF page can be rewritten losslessly, and the
+// plan for it: strip or tile sizes, planar layout and predictor; every
+// refusal comes with the reason the repack reports.
 #include "repack/tiff/tiff_page_plan.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The TIFF predictors for the encoder: horizontal differencing of bytes and
+// words, the floating-point predictor's byte planes, and the swap to the
+// file's byte order.
 #include "repack/tiff/tiff_predictor.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The re-encoder: opens the source and plans every page, writes the LZW
+// copy page by page with the new encoding tags, and verifies the written
+// file against the source.
 #include "repack/tiff/tiff_reencoder.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// The sample fingerprint: a 64-bit hash over four lanes, fed in blocks of
+// 32 bytes however the input was cut, so the original's and the copy's
+// strips give the same value.
 #include "repack/tiff/tiff_sample_digest.h"
 
 #include <algorithm>
