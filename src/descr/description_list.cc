@@ -205,7 +205,8 @@ bool DescriptionLists::Append(const std::string& list_path, KnownList& known, st
   if (kDosFileAttributes) fs_.SetAttributes(list_path, kAttrNormal);
   if (const std::unique_ptr<File> file = fs_.OpenWrite(list_path)) {
     *stale = file->Stamp() != known.stamp;
-    if (!*stale) {
+    // A list past the limit is refused, as by the whole rewrite.
+    if (!*stale && old_size <= kMaxDescriptionList) {
       // The old bytes are never touched, so that no kill or failure costs
       // a line the list had; the new line goes out in one write call.
       appended =
