@@ -3,6 +3,9 @@
 // and, separately, one line added per iteration. The list is read, changed
 // and written back whole, so the cost grows linearly with its size; the
 // complexity fit at the end of each group says so (or shows otherwise).
+// Then a run's lists (DescriptionLists) fill one folder with 1,000, 4,000
+// and 16,000 new names: the time per file should not grow with the folder.
+// bench/descr-scale.sh measures the same through a whole copy run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -67,8 +70,27 @@ void BM_AddLine(benchmark::State& state) {
   state.SetComplexityN(lines);
 }
 
+// A run that describes `files` new names in one folder, from no list on.
+void BM_RunFillsAFolder(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  ListFolder folder(0);
+  const std::string list = JoinPath(folder.folder, "descript.ion");
+  for (auto _ : state) {
+    state.PauseTiming();
+    NativeFileSystem().DeleteFile(list);
+    state.ResumeTiming();
+    shifrodel::DescriptionLists lists(NativeFileSystem());
+    for (int i = 0; i < files; ++i) {
+      const std::string name = "scan" + std::to_string(i) + ".jpg";
+      lists.Describe(JoinPath(folder.folder, name), "\"G:\\Photo\\" + name + "\" DVD#001");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * files);
+}
+
 BENCHMARK(BM_ReplaceLine)->Arg(1)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_AddLine)->Arg(1)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_RunFillsAFolder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@ class MemoryFile final : public File {
   std::int64_t Seek(std::int64_t offset, int origin) override;
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
   bool Sync() override { return true; }
+  bool Truncate(std::int64_t) override { return false; }
   std::optional<FileStamp> Stamp() override { return std::nullopt; }
   bool Close() override { return true; }
 

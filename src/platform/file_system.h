@@ -97,6 +97,9 @@ class File {
   virtual std::int64_t Size() = 0;
   // Flushes the data to the medium.
   virtual bool Sync() = 0;
+  // Cuts the file, or extends it with zeros, to `size` bytes; the position
+  // stays where it was.
+  virtual bool Truncate(std::int64_t size) = 0;
   // The stamp of the file this handle has open; nullopt when it has none
   // (bytes in memory) or it cannot be read.
   virtual std::optional<FileStamp> Stamp() = 0;
@@ -206,6 +209,10 @@ class FileSystem {
   // attributes (a hidden file stays hidden). On Windows others may read it
   // meanwhile, not write it.
   virtual std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error = nullptr) = 0;
+  // Opens an existing file for writing, at its start, as it is: nothing is
+  // created or truncated. Sharing as for CreateWrite; a read-only file is
+  // refused.
+  virtual std::unique_ptr<File> OpenWrite(const std::string& path, int* os_error = nullptr) = 0;
   // Opens the file at `path` as this process's own, creating it when it is
   // missing, and empties it. A link is never followed: it, and anything else
   // but a plain file with one name, is refused and left as it is, and so is

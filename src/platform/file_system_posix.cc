@@ -116,6 +116,13 @@ class PosixFileOf : public Interface {
     return ::fstat(fd_.get(), &st) == 0 ? st.st_size : -1;
   }
   bool Sync() override { return ::fsync(fd_.get()) == 0; }
+  bool Truncate(std::int64_t size) override {
+    int result;
+    do {
+      result = ::ftruncate(fd_.get(), static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
   std::optional<FileStamp> Stamp() override {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return std::nullopt;
@@ -449,6 +456,10 @@ class PosixFileSystem final : public FileSystem {
 
   std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error) override {
     return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, os_error);
+  }
+
+  std::unique_ptr<File> OpenWrite(const std::string& path, int* os_error) override {
+    return OpenWith(path, O_WRONLY, os_error);
   }
 
   // Taken under flock() before it is emptied. The name is checked again once

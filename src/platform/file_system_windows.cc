@@ -121,6 +121,16 @@ class WindowsFileOf : public Interface {
     return ::GetFileSizeEx(h_.get(), &size) ? size.QuadPart : -1;
   }
   bool Sync() override { return ::FlushFileBuffers(h_.get()) != 0; }
+  bool Truncate(std::int64_t size) override {
+    LARGE_INTEGER here{};
+    LARGE_INTEGER position;
+    if (!::SetFilePointerEx(h_.get(), here, &position, FILE_CURRENT)) return false;
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    const bool cut =
+        ::SetFilePointerEx(h_.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(h_.get());
+    return ::SetFilePointerEx(h_.get(), position, nullptr, FILE_BEGIN) && cut;
+  }
   std::optional<FileStamp> Stamp() override { return StampOf(h_.get()); }
   bool Close() override { return h_.Close(); }
 
@@ -494,6 +504,17 @@ class WindowsFileSystem final : public FileSystem {
     return Open(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
                 true, os_error);
+  }
+
+  // Read-only files refused explicitly, as by CreateWrite.
+  std::unique_ptr<File> OpenWrite(const std::string& path, int* os_error) override {
+    if (IsReadOnly(path)) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return Open(INVALID_HANDLE_VALUE, false, os_error);
+    }
+    return Open(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                false, os_error);
   }
 
   // Held by its sharing mode: read sharing alone, so a second holder's open

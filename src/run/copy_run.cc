@@ -70,13 +70,14 @@ void WalkAndProcess(JobContext& job, ImageLayer& image, const TRunOptions& optio
     image.set_converter(*ahead);
   }
   SourceWalk walk(job, options.SourceFolder, CopyRunWalkRules(options));
+  DescriptionLists lists(job.fs);
   while (!job.state.StopRequested) {
     const std::optional<WalkEntry> entry = walk.Next();
     if (!entry) break;
     if (ahead) ConvertAhead(job, options, image.JpegQuality(), walk, *ahead);
     if (entry->kind != WalkEntry::kPassedOverFolder) job.window.PumpMessages();
     if (entry->kind == WalkEntry::kFile) {
-      ProcessFile(job, image, options, entry->path);
+      ProcessFile(job, image, options, lists, entry->path);
       if (ahead) ahead->Discard(entry->path);  // not needed after all
     } else if (entry->kind == WalkEntry::kPassedOverFolder || IsAcceptedSource(entry->path)) {
       // Never opened, never converted under a mangled name, never deleted:

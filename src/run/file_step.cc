@@ -141,7 +141,7 @@ bool IsJpegSource(std::string_view source_path) {
 }
 
 void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
-                 const std::string& source_path) {
+                 DescriptionLists& lists, const std::string& source_path) {
   const std::string prefix = options.DescriptionPrefix();
   UpdateFreeSpaceLabel(job);
   const TargetRoots roots{job.state.SourceRoot, job.state.TargetRoot, job.state.OtherRoot};
@@ -184,7 +184,7 @@ void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
   if (!failed && job.fs.FileExists(*destination)) {
     // A list that cannot be written costs the file nothing but its line;
     // the run names such files when it has ended.
-    if (!SetFileDescription(job.fs, *destination, Description(*destination, prefix, source_path))) {
+    if (!lists.Describe(*destination, Description(*destination, prefix, source_path))) {
       job.state.UndescribedFiles.push_back(*destination);
     }
   } else {

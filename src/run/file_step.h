@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "descr/description_list.h"
 #include "job/job_context.h"
 #include "job/run_options.h"
 #include "run/image_layer.h"
@@ -21,8 +22,11 @@ bool IsAcceptedSource(std::string_view source_path);
 // True for JPEG sources (jpg, jpeg), the only ones "copy as is" copies.
 bool IsJpegSource(std::string_view source_path);
 
+// `lists` are the description lists of this run: one object for the whole
+// run, so that each file adds its line at a cost that does not grow with
+// its folder.
 void ProcessFile(JobContext& job, ImageLayer& image, const TRunOptions& options,
-                 const std::string& source_path);
+                 DescriptionLists& lists, const std::string& source_path);
 
 }  // namespace shifrodel
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -117,6 +119,36 @@ TEST(SetFileDescription, FullDiskKeepsTheOldListAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries->size(), 2u);  // the list and the filler
 }
 
+// On a real disk that fills up in the middle of the line: the part written
+// is cut off again.
+TEST(DescriptionLists, AnAppendThatFillsTheDiskIsCutBack) {
+  testing::SmallDisk disk(256 * 1024);
+  if (!disk.available()) GTEST_SKIP() << "cannot mount a small disk here";
+  const std::string list_path = JoinPath(disk.path(), "descript.ion");
+  // The list ends 10 bytes before a block's end, once the run has added its
+  // first line.
+  const std::string first_line = "a.jpg x\r\n";
+  std::string list;
+  for (int i = 0; list.size() < 4096 - 10 - first_line.size() - 20; ++i) {
+    list += "scan" + std::to_string(1000 + i) + ".jpg text\r\n";
+  }
+  list.resize(4096 - 10 - first_line.size() - 2, '-');
+  list += "\r\n";
+  auto file = NativeFileSystem().CreateWrite(list_path);
+  ASSERT_TRUE(file && file->Write(list.data(), list.size()) && file->Close());
+  DescriptionLists lists(NativeFileSystem());
+  ASSERT_TRUE(lists.Describe(JoinPath(disk.path(), "a.jpg"), "x"));
+  const std::string before = list + first_line;
+  ASSERT_EQ(NativeFileSystem().ReadWholeFile(list_path), before);
+  disk.Fill(1);
+
+  EXPECT_FALSE(lists.Describe(JoinPath(disk.path(), "b.jpg"), std::string(100, 'y')));
+  EXPECT_EQ(NativeFileSystem().ReadWholeFile(list_path), before);
+  const auto entries = NativeFileSystem().ListFolder(disk.path());
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(entries->size(), 2u);  // the list and the filler
+}
+
 // Whatever keeps the line from being written, the list stays as it was and
 // the caller is told.
 TEST(SetFileDescription, AListThatCannotBeUpdatedIsLeftAndReported) {
@@ -154,6 +186,191 @@ TEST(SetFileDescription, AListThatCannotBeUpdatedIsLeftAndReported) {
   }
 }
 
+// What another program does to a list between two files of a run.
+enum class Outside { kNothing, kAppendsALine, kReplacesTheList, kDeletesTheList };
+
+void ActOutside(Outside act, const TempDir& dir) {
+  const std::string list = dir / "descript.ion";
+  switch (act) {
+    case Outside::kNothing:
+      break;
+    case Outside::kAppendsALine: {
+      // In place: the same file, grown.
+      auto file = NativeFileSystem().OpenWrite(list);
+      ASSERT_NE(file, nullptr);
+      ASSERT_GE(file->Seek(0, SEEK_END), 0);
+      ASSERT_TRUE(file->Write("c.jpg other\r\n", 13));
+      ASSERT_TRUE(file->Close());
+      break;
+    }
+    case Outside::kReplacesTheList: {
+      // Another file of the same size, which mentions the names met so far.
+      const std::optional<std::string> old = NativeFileSystem().ReadWholeFile(list);
+      ASSERT_TRUE(old.has_value());
+      std::string content = "c.jpg z\r\n" + *old;
+      content.resize(old->size(), '-');
+      ASSERT_TRUE(NativeFileSystem().WriteFileAtomically(list, content));
+      break;
+    }
+    case Outside::kDeletesTheList:
+      ASSERT_TRUE(NativeFileSystem().DeleteFile(list));
+      break;
+  }
+}
+
+struct Step {
+  const char* name;
+  const char* description;
+  Outside before = Outside::kNothing;
+};
+
+struct RunCase {
+  const char* what;
+  std::optional<std::string> list;  // nullopt: no list yet
+  std::vector<Step> steps;
+};
+
+// A run's lists, kept in memory between its files, hold after every file
+// exactly what the list read and rewritten whole for that file holds.
+TEST(DescriptionLists, EveryFileLeavesTheListTheWholeRewriteGives) {
+  const RunCase cases[] = {
+      {"new names, then the first one again in another case",
+       std::nullopt,
+       {{"a.jpg", "1"}, {"b.jpg", "2"}, {"c.jpg", "3"}, {"A.JPG", "4"}, {"d.jpg", "5"}}},
+      {"no final line break",
+       "x.jpg 1",
+       {{"y.jpg", "2"}, {"X.JPG", "3"}, {"z.jpg", "4"}, {"Y.jpg", "5"}}},
+      {"a lone CR at the end", "x.jpg 1\r", {{"y.jpg", "2"}, {"y.jpg", "3"}}},
+      {"an empty list", "", {{"a.jpg", "1"}, {"b.jpg", "2"}, {"a.jpg", "3"}}},
+      {"a list of one LF", "\n", {{"a.jpg", "1"}, {"a.jpg", "2"}, {"b.jpg", "3"}}},
+      {"LF-only lines: a line added after them is not found again",
+       "a.jpg x\nb.jpg y\n",
+       {{"b.jpg", "1"}, {"b.jpg", "2"}, {"a.jpg", "3"}, {"c.jpg", "4"}, {"c.jpg", "5"}}},
+      {"names with spaces and quotes",
+       "\"a.jpg\" q\r\nmy scan.jpg bare\r\n",
+       {{"my scan.jpg", "1"},
+        {"a.jpg", "2"},
+        {"MY SCAN.JPG", "3"},
+        {"\"a.jpg\"", "4"},
+        {"\"my", "5"},
+        {"b c d.jpg", "6"},
+        {"b c d.jpg", "7"}}},
+      {"Cyrillic names differing in case",
+       std::nullopt,
+       {{"\xD1\xCA\xC0\xCD.jpg", "1"},
+        {"\xE0.jpg", "2"},
+        {"\xF1\xEA\xE0\xED.jpg", "3"},
+        {"\xC0.JPG", "4"}}},
+      {"a name whose line only contains another",
+       "b.jpg see a.jpg x\r\n",
+       {{"a.jpg", "x"}, {"a.jpg.bak", "y"}, {"a.jpg", "z"}}},
+      {"another program adds a line between two files",
+       std::nullopt,
+       {{"a.jpg", "1"}, {"b.jpg", "2"}, {"c.jpg", "3", Outside::kAppendsALine}, {"d.jpg", "4"}}},
+      {"another program adds a line that a later file then finds",
+       std::nullopt,
+       {{"a.jpg", "1"}, {"b.jpg", "2", Outside::kAppendsALine}, {"c.jpg", "3"}}},
+      {"another program replaces the list by one of the same size",
+       std::nullopt,
+       {{"a.jpg", "1"}, {"b.jpg", "2"}, {"c.jpg", "3", Outside::kReplacesTheList}, {"d.jpg", "4"}}},
+      {"another program deletes the list",
+       std::nullopt,
+       {{"a.jpg", "1"}, {"b.jpg", "2"}, {"c.jpg", "3", Outside::kDeletesTheList}, {"d.jpg", "4"}}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir run_dir;
+    TempDir whole_dir;
+    if (c.list) {
+      run_dir.WriteFile("descript.ion", *c.list);
+      whole_dir.WriteFile("descript.ion", *c.list);
+    }
+    DescriptionLists lists(NativeFileSystem());
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.name + std::string(" ") + step.description);
+      ActOutside(step.before, run_dir);
+      ActOutside(step.before, whole_dir);
+      EXPECT_TRUE(lists.Describe(run_dir / step.name, step.description));
+      EXPECT_TRUE(SetFileDescription(NativeFileSystem(), whole_dir / step.name, step.description));
+      ASSERT_EQ(run_dir.ReadFile("descript.ion"), whole_dir.ReadFile("descript.ion"));
+    }
+  }
+}
+
+// A new name's line is added in place: the list is neither read again nor
+// rewritten, whatever its size.
+TEST(DescriptionLists, ANewNameIsAppendedWithoutRewritingTheList) {
+  TempDir dir;
+  FaultyFileSystem fs;
+  DescriptionLists lists(fs);
+  ASSERT_TRUE(lists.Describe(dir / "first.jpg", "x"));
+  const int reads = fs.Calls(FsOp::kReadWholeFile);
+  const int rewrites = fs.Calls(FsOp::kWriteFileAtomically);
+  std::string expected = "first.jpg x\r\n";
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "scan" + std::to_string(i) + ".jpg";
+    ASSERT_TRUE(lists.Describe(dir / name, "from " + name));
+    expected += name + " from " + name + "\r\n";
+  }
+  EXPECT_EQ(fs.Calls(FsOp::kReadWholeFile), reads);
+  EXPECT_EQ(fs.Calls(FsOp::kWriteFileAtomically), rewrites);
+  EXPECT_EQ(dir.ReadFile("descript.ion"), expected);
+  // A name already there has its line replaced through the whole rewrite.
+  ASSERT_TRUE(lists.Describe(dir / "SCAN7.JPG", "again"));
+  EXPECT_EQ(fs.Calls(FsOp::kWriteFileAtomically), rewrites + 1);
+}
+
+// A line that does not fit is cut off again: the list holds what it held,
+// and the name is described once the disk has room.
+TEST(DescriptionLists, AFailedAppendLeavesTheListAsItWas) {
+  TempDir dir;
+  FaultyFileSystem fs;
+  DescriptionLists lists(fs);
+  ASSERT_TRUE(lists.Describe(dir / "a.jpg", "x"));
+  ASSERT_TRUE(lists.Describe(dir / "b.jpg", "y"));
+  const std::string before = dir.ReadFile("descript.ion");
+  const int opened = fs.Calls(FsOp::kOpenWrite);
+  fs.FailWritesAfter(5);
+  EXPECT_FALSE(lists.Describe(dir / "c.jpg", "a line longer than the room left"));
+  EXPECT_GT(fs.Calls(FsOp::kOpenWrite), opened);  // it was appended, not rewritten
+  EXPECT_EQ(dir.ReadFile("descript.ion"), before);
+  EXPECT_EQ(fs.ListFolder(dir.path())->size(), 1u);
+
+  fs.Clear();
+  EXPECT_TRUE(lists.Describe(dir / "c.jpg", "z"));
+  EXPECT_EQ(dir.ReadFile("descript.ion"), before + "c.jpg z\r\n");
+}
+
+// Where files carry attributes, a list a run appends to ends hidden alone,
+// even when it was made read-only between two files.
+TEST(DescriptionLists, AnAppendedListEndsHiddenAlone) {
+  if (!kDosFileAttributes) GTEST_SKIP() << "files carry no attributes here";
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  DescriptionLists lists(fs);
+  const std::string list = dir / "descript.ion";
+  ASSERT_TRUE(lists.Describe(dir / "a.jpg", "x"));
+  ASSERT_TRUE(lists.Describe(dir / "b.jpg", "y"));
+  EXPECT_EQ(fs.GetAttributes(list).value_or(0) & ~std::uint32_t{kAttrArchive}, kAttrHidden);
+  ASSERT_TRUE(fs.SetAttributes(list, kAttrHidden | kAttrReadOnly));
+  ASSERT_TRUE(lists.Describe(dir / "c.jpg", "z"));
+  EXPECT_EQ(dir.ReadFile("descript.ion"), "a.jpg x\r\nb.jpg y\r\nc.jpg z\r\n");
+  EXPECT_EQ(fs.GetAttributes(list).value_or(0) & ~std::uint32_t{kAttrArchive}, kAttrHidden);
+}
+
+// A list that cannot be opened for the append (held by another program, no
+// right to write it in place) is rewritten whole instead.
+TEST(DescriptionLists, AListThatCannotBeAppendedToIsRewrittenWhole) {
+  TempDir dir;
+  FaultyFileSystem fs;
+  DescriptionLists lists(fs);
+  ASSERT_TRUE(lists.Describe(dir / "a.jpg", "x"));
+  fs.FailWhere(FsOp::kOpenWrite);
+  EXPECT_TRUE(lists.Describe(dir / "b.jpg", "y"));
+  EXPECT_TRUE(lists.Describe(dir / "c.jpg", "z"));
+  EXPECT_EQ(dir.ReadFile("descript.ion"), "a.jpg x\r\nb.jpg y\r\nc.jpg z\r\n");
+}
+
 // Another process's update of the same list is waited for, never overlapped:
 // the list does not change while the other holds it.
 TEST(SetFileDescription, WaitsForAnotherUpdateOfTheSameList) {
@@ -177,30 +394,43 @@ TEST(SetFileDescription, WaitsForAnotherUpdateOfTheSameList) {
 
 #ifndef _WIN32
 // Two processes filling one list at once: each line written is kept.
+// Each process fills it line by line, or as a run does, with the lists kept
+// in memory between its files.
 TEST(SetFileDescription, TwoProcessesUpdatingOneListLoseNoLine) {
-  TempDir dir;
-  constexpr int kPerProcess = 150;
-  const auto fill = [&dir](const char* prefix) {
-    for (int i = 0; i < kPerProcess; ++i) {
-      SetFileDescription(NativeFileSystem(), dir / (prefix + std::to_string(i) + ".jpg"), "x");
+  for (const bool as_a_run : {false, true}) {
+    SCOPED_TRACE(as_a_run ? "as a run" : "line by line");
+    TempDir dir;
+    constexpr int kPerProcess = 150;
+    const auto fill = [&dir, as_a_run](const char* prefix) {
+      DescriptionLists lists(NativeFileSystem());
+      for (int i = 0; i < kPerProcess; ++i) {
+        const std::string file = dir / (prefix + std::to_string(i) + ".jpg");
+        if (as_a_run) {
+          lists.Describe(file, "x");
+        } else {
+          SetFileDescription(NativeFileSystem(), file, "x");
+        }
+      }
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      fill("child");
+      ::_exit(0);
     }
-  };
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    fill("child");
-    ::_exit(0);
-  }
-  fill("parent");
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string list = dir.ReadFile("descript.ion");
-  for (const char* prefix : {"child", "parent"}) {
-    for (int i = 0; i < kPerProcess; ++i) {
-      const std::string line = prefix + std::to_string(i) + ".jpg x\r\n";
-      EXPECT_NE(list.find(line), std::string::npos) << line;
+    fill("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string list = dir.ReadFile("descript.ion");
+    for (const char* prefix : {"child", "parent"}) {
+      for (int i = 0; i < kPerProcess; ++i) {
+        const std::string line = prefix + std::to_string(i) + ".jpg x\r\n";
+        EXPECT_NE(list.find(line), std::string::npos) << line;
+      }
     }
+    // No line twice, none torn.
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2 * kPerProcess);
   }
 }
 

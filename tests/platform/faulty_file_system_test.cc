@@ -53,6 +53,10 @@ TEST(FaultyFileSystem, OpenAndCreateReportTheChosenErrorNumber) {
   EXPECT_EQ(fs.CreateWrite(dir / "new.jpg", &error), nullptr);
   EXPECT_EQ(error, kInjectedError);
   EXPECT_FALSE(fs.FileExists(dir / "new.jpg"));
+  fs.Fail(FsOp::kOpenWrite, path, EROFS);
+  EXPECT_EQ(fs.OpenWrite(path, &error), nullptr);
+  EXPECT_EQ(error, EROFS);
+  EXPECT_EQ(dir.ReadFile("a.jpg"), "a");
 }
 
 TEST(FaultyFileSystem, AThrowingFaultRunsOutOfMemoryOnlyWhereChosen) {

@@ -335,6 +335,29 @@ TEST(NativeFileSystem, FilesReadWriteSeekAndMeasure) {
   EXPECT_EQ(fs.FileSize(path), 0);
 }
 
+// An existing file opened for writing keeps its bytes; a cut takes it back
+// to a length without moving the position. Nothing is created.
+TEST(NativeFileSystem, OpenWriteKeepsTheFileAndTruncateCutsIt) {
+  TempDir dir;
+  FileSystem& fs = NativeFileSystem();
+  const std::string path = dir.WriteFile(W("опись.txt"), "0123456789");
+  int error = -1;
+  auto file = fs.OpenWrite(path, &error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(file->Size(), 10);
+  EXPECT_EQ(file->Seek(0, SEEK_END), 10);
+  EXPECT_TRUE(file->Write("abc", 3));
+  EXPECT_TRUE(file->Truncate(11));
+  EXPECT_EQ(file->Seek(0, SEEK_CUR), 13);
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(dir.ReadFile(W("опись.txt")), "0123456789a");
+
+  EXPECT_EQ(fs.OpenWrite(dir / "missing", &error), nullptr);
+  EXPECT_NE(error, 0);
+  EXPECT_FALSE(fs.FileExists(dir / "missing"));
+}
+
 TEST(NativeFileSystem, AHeldFileIsEmptiedAndNoOtherHolderMayHaveIt) {
   TempDir dir;
   FileSystem& fs = NativeFileSystem();

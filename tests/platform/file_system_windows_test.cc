@@ -128,6 +128,19 @@ TEST(WindowsFileSystem, RewrittenHiddenListStaysHiddenAndEndsWritable) {
   EXPECT_EQ(dir.ReadFile("descript.ion"), "d");
   EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(fs.ListFolder(dir.path())->size(), 1u);
+  // A hidden file is opened for writing as it is; a read-only one is refused.
+  file = fs.OpenWrite(list);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Seek(0, SEEK_END), 1);
+  EXPECT_TRUE(file->Write("e", 1));
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(dir.ReadFile("descript.ion"), "de");
+  EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  ASSERT_TRUE(fs.SetAttributes(list, kAttrHidden | kAttrReadOnly));
+  int error = 0;
+  EXPECT_EQ(fs.OpenWrite(list, &error), nullptr);
+  EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(fs.SetAttributes(list, kAttrHidden));
 }
 
 TEST(WindowsFileSystem, CopyTakesTheReadOnlyStateAndRefusesAReadOnlyTarget) {

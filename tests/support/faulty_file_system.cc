@@ -29,6 +29,7 @@ class FaultyFileSystem::Limited : public Interface {
   }
   std::int64_t Size() override { return inner_->Size(); }
   bool Sync() override { return inner_->Sync(); }
+  bool Truncate(std::int64_t size) override { return inner_->Truncate(size); }
   std::optional<FileStamp> Stamp() override { return inner_->Stamp(); }
   bool Close() override { return inner_->Close(); }
 
@@ -263,6 +264,11 @@ std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path, int* o
 std::unique_ptr<File> FaultyFileSystem::CreateWrite(const std::string& path, int* os_error) {
   if (Fails(FsOp::kCreateWrite, {path}, os_error)) return nullptr;
   return WithRoom(inner_.CreateWrite(path, os_error), path);
+}
+
+std::unique_ptr<File> FaultyFileSystem::OpenWrite(const std::string& path, int* os_error) {
+  if (Fails(FsOp::kOpenWrite, {path}, os_error)) return nullptr;
+  return WithRoom(inner_.OpenWrite(path, os_error), path);
 }
 
 std::unique_ptr<File> FaultyFileSystem::CreateAnonymousTemp(int* os_error) {

@@ -56,6 +56,7 @@ enum class FsOp {
   kCanonicalPath,
   kOpenRead,
   kCreateWrite,
+  kOpenWrite,
   kHoldFile,
   kLockForUpdate,
   kCreateAnonymousTemp,
@@ -100,7 +101,7 @@ class FaultyFileSystem final : public FileSystem {
   // `op` fails for `path`, compared byte for byte (Windows-1251, as the core
   // passes it). An operation on two paths fails when either one matches.
   // What failing means is the operation's own failure result: false, nullopt,
-  // no file; OpenRead and CreateWrite also report `os_error`.
+  // no file; OpenRead, CreateWrite and OpenWrite also report `os_error`.
   Fault& Fail(FsOp op, std::string path, int os_error = kInjectedError);
   // `op` fails for every path that `match` accepts; without one, for all.
   Fault& FailWhere(FsOp op, PathMatch match = nullptr, int os_error = kInjectedError);
@@ -156,6 +157,7 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::string> CanonicalPath(const std::string& path) override;
   std::unique_ptr<File> OpenRead(const std::string& path, int* os_error = nullptr) override;
   std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error = nullptr) override;
+  std::unique_ptr<File> OpenWrite(const std::string& path, int* os_error = nullptr) override;
   std::unique_ptr<HeldFile> HoldFile(const std::string& path, HoldFailure* failure,
                                      int* os_error = nullptr) override;
   std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
