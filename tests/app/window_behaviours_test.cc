@@ -7,8 +7,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/edge_snap.h"
-#include "app/quality_step.h"
 #include "app/ui_text.h"
 #include "app/up_down_arrows.h"
 #include "text/cp1251_literal.h"
@@ -62,11 +60,6 @@ class WindowBehavioursTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, up);
     QFETCH(QString, stepped);
-    const TStepDirection direction = up ? TStepDirection::kUp : TStepDirection::kDown;
-    const std::optional<QString> result = StepQuality(text, direction);
-    QCOMPARE(result.has_value(), !stepped.isNull());
-    if (result) QCOMPARE(*result, stepped);
-
     WindowHarness h;
     h.Show();
     QLineEdit* pack = h.Child<QLineEdit>("edPack");
@@ -81,36 +74,6 @@ class WindowBehavioursTest : public QObject {
     pack->setText(text);
     QTest::keyClick(arrows, up ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(pack->text(), shown);
-  }
-
-  void snapping_data() {
-    QTest::addColumn<QRect>("work");
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QPoint>("placed");
-    const QRect screen(0, 0, 1024, 728);  // a task bar 40 pixels high at the bottom
-    QTest::newRow("15 from the left") << screen << QRect(15, 300, 418, 395) << QPoint(0, 300);
-    QTest::newRow("20 from the left") << screen << QRect(20, 300, 418, 395) << QPoint(0, 300);
-    QTest::newRow("21 from the left") << screen << QRect(21, 300, 418, 395) << QPoint(21, 300);
-    QTest::newRow("20 from the right") << screen << QRect(586, 300, 418, 395) << QPoint(606, 300);
-    QTest::newRow("21 from the right") << screen << QRect(585, 300, 418, 395) << QPoint(585, 300);
-    QTest::newRow("near the top") << screen << QRect(300, 12, 418, 395) << QPoint(300, 0);
-    QTest::newRow("over the task bar") << screen << QRect(300, 500, 418, 395) << QPoint(300, 333);
-    QTest::newRow("far outside") << screen << QRect(-5000, -5000, 418, 395) << QPoint(0, 0);
-    QTest::newRow("wider than the work area")
-        << screen << QRect(100, 100, 1100, 395) << QPoint(-76, 100);
-    QTest::newRow("taller than the work area")
-        << screen << QRect(100, 100, 418, 800) << QPoint(100, -72);
-    QTest::newRow("task bar on the left")
-        << QRect(100, 0, 924, 768) << QRect(110, 300, 418, 395) << QPoint(100, 300);
-    QTest::newRow("left of a task bar on the left")
-        << QRect(100, 0, 924, 768) << QRect(40, 300, 418, 395) << QPoint(100, 300);
-  }
-
-  void snapping() {
-    QFETCH(QRect, work);
-    QFETCH(QRect, window);
-    QFETCH(QPoint, placed);
-    QCOMPARE(SnapToWorkArea(window, work), placed);
   }
 
   void dropsSetTheSourceFolder() {

@@ -1,17 +1,18 @@
-#include "app/edge_snap.h"
+// Edge snapping, in the work area's own coordinates.
+#include "window/edge_snap.h"
 
 namespace shifrodel {
 
-QPoint SnapToWorkArea(const QRect& window, const QRect& work_area) {
+TPoint SnapToWorkArea(const TRect& window, const TRect& work_area) {
   // Edges as the system counts them: right and bottom just outside.
-  const int left = work_area.x();
-  const int top = work_area.y();
-  const int right = work_area.x() + work_area.width();
-  const int bottom = work_area.y() + work_area.height();
-  const int w = window.width();
-  const int h = window.height();
-  int x = window.x();
-  int y = window.y();
+  const int left = work_area.left;
+  const int top = work_area.top;
+  const int right = work_area.left + work_area.width;
+  const int bottom = work_area.top + work_area.height;
+  const int w = window.width;
+  const int h = window.height;
+  int x = window.left;
+  int y = window.top;
 
   if (x <= left + kSnapDistance) x = left;
   if (x + w >= right - kSnapDistance) x = right - w;
