@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/translations.h"
 #include "app/ui_text.h"
 #include "app/up_down_arrows.h"
 #include "text/cp1251_literal.h"
@@ -20,12 +21,14 @@ class WindowBehavioursTest : public QObject {
   Q_OBJECT
 
  private:
-  // Drops local files onto the window, as the desktop shell does.
-  static bool Drop(TfmMain& window, const QStringList& paths) {
+  // Drops local files onto the window or one of its controls, as the
+  // desktop shell does.
+  static bool Drop(QWidget& window, const QStringList& paths) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
+    data.setText(paths.join(u'\n'));  // file managers offer the paths as text too
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     if (!enter.isAccepted()) return false;
@@ -98,6 +101,31 @@ class WindowBehavioursTest : public QObject {
     QVERIFY(Drop(w, {QStringLiteral("/a.tif")}));
     QCOMPARE(source->text(), QStringLiteral("/"));
 #endif
+  }
+
+  // A field does not take the drop for itself: wherever it lands, the first
+  // item sets the source folder.
+  void dropsOnAFieldSetTheSourceFolder() {
+    WindowHarness h;
+    h.Show();
+    const QString folder = FromCp1251(h.dir() / "Сканы 2007"_cp1251);
+    h.dir().WriteFile("Сканы 2007/a.tif"_cp1251, "x");
+    for (const char* name : {"edDirDest", "edPref", "edDirDestOther", "edPack", "edDirSrc"}) {
+      QLineEdit* field = h.Child<QLineEdit>(name);
+      const QString before = field->text();
+      h.Child<QLineEdit>("edDirSrc")->clear();
+      QVERIFY2(Drop(*field, {folder}), name);
+      QCOMPARE(h.Child<QLineEdit>("edDirSrc")->text(), folder);
+      if (field != h.Child<QLineEdit>("edDirSrc")) QCOMPARE(field->text(), before);
+    }
+  }
+
+  // The folder browser and the fields' context menus are Qt's own: they
+  // speak Russian like the rest of the window.
+  void qtsOwnTextsAreRussian() {
+    QVERIFY(InstallRussianTranslations(*QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Копировать"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Directory:"), QStringLiteral("Каталог:"));
   }
 
   void aDroppedPathIsCutAt255Characters() {
