@@ -73,6 +73,7 @@ void TfmMain::Draw(TControl control) {
     radio->setAutoExclusive(false);
     radio->setChecked(state.checked);
     radio->setAutoExclusive(true);
+    radio->setFocusPolicy(state.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
   } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
     box->setChecked(state.checked);
   }

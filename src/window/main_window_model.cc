@@ -96,15 +96,21 @@ bool IsPushButton(TControl control) {
   }
 }
 
+const std::vector<std::vector<TControl>>& RadioGroups() {
+  static const std::vector<std::vector<TControl>> groups = {
+      {TControl::rbJPEGConvert, TControl::rbJPEGCopy},
+      {TControl::rbExcistsLeave, TControl::rbExcistsAns, TControl::rbExcistsRename,
+       TControl::rbExcistsRewrite},
+  };
+  return groups;
+}
+
 // The radio buttons of the group that `control` belongs to; empty for a
 // control that is no radio button.
 std::vector<TControl> RadioGroup(TControl control) {
-  const std::vector<TControl> jpeg = {TControl::rbJPEGConvert, TControl::rbJPEGCopy};
-  const std::vector<TControl> existing = {TControl::rbExcistsLeave, TControl::rbExcistsAns,
-                                          TControl::rbExcistsRename, TControl::rbExcistsRewrite};
-  for (const auto* group : {&jpeg, &existing}) {
-    for (TControl member : *group) {
-      if (member == control) return *group;
+  for (const std::vector<TControl>& group : RadioGroups()) {
+    for (TControl member : group) {
+      if (member == control) return group;
     }
   }
   return {};
@@ -137,6 +143,7 @@ MainWindowModel::MainWindowModel(const MainWindowEnvironment& environment)
 
   Mutable(TControl::fmMain).text = kWindowCaption;
   LoadControls();
+  UpdateTabStops();
 }
 
 void MainWindowModel::Attach(WindowView& view) {
@@ -185,6 +192,19 @@ void MainWindowModel::SetFocus(TControl control) {
   focus_ = control;
   Draw(control);
   if (before != control) Draw(before);
+}
+
+void MainWindowModel::UpdateTabStops() {
+  for (const std::vector<TControl>& group : RadioGroups()) {
+    bool any = false;
+    for (TControl member : group) any = any || State(member).checked;
+    for (TControl member : group) {
+      const bool stop = State(member).checked || (!any && member == group.front());
+      if (State(member).tab_stop == stop) continue;
+      Mutable(member).tab_stop = stop;
+      Draw(member);
+    }
+  }
 }
 
 void MainWindowModel::FireChange(TControl control) {
@@ -303,6 +323,7 @@ void MainWindowModel::Toggled(TControl control, bool checked) {
     }
   }
   SetChecked(control, checked);
+  UpdateTabStops();
 }
 
 void MainWindowModel::FocusMoved(TControl control) { focus_ = control; }

@@ -140,6 +140,8 @@ class MainWindowModel : public WindowServices {
   void SetVisible(TControl control, bool visible);
   void SetFocus(TControl control);
   void FireChange(TControl control);
+  // Tab enters each group of radio buttons at its selected button.
+  void UpdateTabStops();
   void FireClick(TControl control);
 
   TMainSettings ControlSettings() const;

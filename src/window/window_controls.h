@@ -44,6 +44,9 @@ struct TControlState {
   bool checked = false;
   bool enabled = true;
   bool visible = true;
+  // Tab stops here; in a group of radio buttons only the selected one does
+  // (the first one while none is).
+  bool tab_stop = true;
   TFieldColour colour = TFieldColour::kWindow;
 };
 

@@ -238,10 +238,37 @@ class MainWindowTest : public QObject {
     QWidget* start = h.Child<QWidget>("edDirSrc");
     QWidget* w = start;
     do {
-      if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+      if (w->focusPolicy() != Qt::NoFocus && !w->objectName().isEmpty()) {
+        order << w->objectName();
+      }
       w = w->nextInFocusChain();
     } while (w != start);
     QCOMPARE(order, expected);
+  }
+
+  // Tab enters a group of options at the selected one (at the first while
+  // none is selected).
+  void tabEntersAGroupAtTheSelectedOption() {
+    for (const char* ini : {"rgJPEG=0\nExcistsRewrite=1\n",
+                            "ExcistsLeave=0\nExcistsAns=0\nExcistsRename=0\nExcistsRewrite=0\n",
+                            "ExcistsAns=1\nExcistsRewrite=0\n"}) {
+      WindowHarness h;
+      h.WriteIni(std::string("[Main]\n") + ini);
+      TfmMain& w = h.Show();
+      QRadioButton* existing = h.Child<QRadioButton>("rbExcistsLeave");
+      for (const char* name : {"rbExcistsAns", "rbExcistsRename", "rbExcistsRewrite"}) {
+        if (h.Child<QRadioButton>(name)->isChecked()) existing = h.Child<QRadioButton>(name);
+      }
+      h.Child<QWidget>("udPack")->setFocus();
+      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(w.focusWidget(), h.Child<QWidget>(h.Child<QRadioButton>("rbJPEGCopy")->isChecked()
+                                                     ? "rbJPEGCopy"
+                                                     : "rbJPEGConvert"));
+      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(w.focusWidget(), existing);
+      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(w.focusWidget(), h.Child<QWidget>("cbExitAfterConvert"));
+    }
   }
 
   void typingInThePrefixTicksCbPref() {

@@ -72,6 +72,31 @@ TEST(WindowHandlers, RadioButtonsOfAGroupExcludeEachOther) {
   EXPECT_TRUE(h.State(TControl::rbExcistsAns).checked);
 }
 
+// Tab enters a group at its selected option, at the first while none is.
+TEST(WindowHandlers, TabStopsOnTheSelectedOption) {
+  const TControl group[] = {TControl::rbExcistsLeave, TControl::rbExcistsAns,
+                            TControl::rbExcistsRename, TControl::rbExcistsRewrite};
+  auto stops = [&](const ModelHarness& h) {
+    std::vector<TControl> on;
+    for (TControl member : group) {
+      if (h.State(member).tab_stop) on.push_back(member);
+    }
+    return on;
+  };
+  ModelHarness h;
+  MainWindowModel& m = h.Create();
+  EXPECT_EQ(stops(h), std::vector<TControl>{TControl::rbExcistsRewrite});
+  EXPECT_TRUE(h.State(TControl::rbJPEGConvert).tab_stop);
+  EXPECT_FALSE(h.State(TControl::rbJPEGCopy).tab_stop);
+  m.Toggled(TControl::rbExcistsAns, true);
+  EXPECT_EQ(stops(h), std::vector<TControl>{TControl::rbExcistsAns});
+
+  ModelHarness none;
+  none.WriteIni("[Main]\nExcistsRewrite=0\n");
+  none.Create();
+  EXPECT_EQ(stops(none), std::vector<TControl>{TControl::rbExcistsLeave});
+}
+
 TEST(WindowHandlers, FolderButtonsTakeTheBrowsersTrimmedResult) {
   ModelHarness h;
   h.WriteIni("[Main]\nCopyOther=0\n");
