@@ -58,10 +58,10 @@ const std::vector<std::string> kIdle = {"btRun shown",         "btStop hidden", 
 // The content of the file of this name that the run wrote into dst, or
 // "<missing>".
 std::string Written(ModelHarness& h, const std::string& name) {
-  const std::filesystem::path root(Cp1251ToUtf8(h.dir() / "dst"));
+  const std::filesystem::path root(Cp1251ToUtf16(h.dir() / "dst"));
   if (!std::filesystem::exists(root)) return "<missing>";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename() == std::filesystem::path(Cp1251ToUtf8(name))) {
+    if (entry.path().filename() == std::filesystem::path(Cp1251ToUtf16(name))) {
       std::ifstream in(entry.path(), std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -202,7 +202,7 @@ TEST(JobStates, DestinationsThatAreNoAbsolutePathsAreRefused) {
   };
   for (const auto& c : cases) {
     ModelHarness h;
-    const ScopedWorkingFolder here(Cp1251ToUtf8(h.dir().path()));
+    const ScopedWorkingFolder here(Cp1251ToUtf16(h.dir().path()));
     MainWindowModel& m = h.Create();
     h.PrepareCopyRun();
     m.TextEdited(TControl::edDirDest, c.dest);

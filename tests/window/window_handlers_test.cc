@@ -6,6 +6,7 @@
 
 #include "scripted_view.h"
 #include "text/cp1251_literal.h"
+#include "text/path_rules.h"
 
 namespace shifrodel::testing {
 namespace {
@@ -206,6 +207,8 @@ TEST(WindowHandlers, DropsSetTheSourceFolderWhereverTheyLand) {
   const std::string folder = h.dir() / "Сканы 2007"_cp1251;
   const std::string file = h.dir().WriteFile("Сканы 2007/ф 1 оп 2 д 3 л 4.tif"_cp1251, "x");
   const std::string other = h.dir().WriteFile("Другое/a.tif"_cp1251, "x");
+  const std::u16string sep(1, static_cast<char16_t>(PathDelim()));
+  const std::u16string root = U16(h.dir().path()) + sep;
   const struct {
     std::vector<std::u16string> dropped;
     std::u16string source;
@@ -213,9 +216,13 @@ TEST(WindowHandlers, DropsSetTheSourceFolderWhereverTheyLand) {
       {{U16(folder)}, U16(folder)},
       {{U16(file)}, U16(folder)},
       {{U16(other), U16(folder), U16(file)}, U16(h.dir() / "Другое"_cp1251)},
+#ifdef _WIN32
+      {{u"C:\\a.tif"}, u"C:"},
+#else
       {{u"/a.tif"}, u"/"},
-      // Cut at 255 characters: a name that is no folder, in "/data".
-      {{u"/data/" + std::u16string(300, u'а') + u"/x.tif"}, u"/data"},
+#endif
+      // Cut at 255 characters: a name that is no folder, in the folder "data".
+      {{root + u"data" + sep + std::u16string(300, u'а') + sep + u"x.tif"}, root + u"data"},
   };
   int fronts = 0;
   for (const auto& c : cases) {
