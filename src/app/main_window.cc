@@ -22,7 +22,10 @@ TfmMain::TfmMain(const MainWindowEnvironment& environment, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   widgets_[static_cast<int>(TControl::fmMain)] = this;
   CreateControls();
-  move(kFirstPosition.x, kFirstPosition.y);
+  // The first place is set when the window is first shown: a place set
+  // before the window exists is taken for the frame's and moved by a frame
+  // that Qt only guesses.
+  frame_position_ = QPoint(kFirstPosition.x, kFirstPosition.y);
   setAcceptDrops(true);
   model_.Attach(*this);
   ConnectHandlers();
@@ -30,7 +33,7 @@ TfmMain::TfmMain(const MainWindowEnvironment& environment, QWidget* parent)
 
 TfmMain::~TfmMain() {
   disconnect(focus_tracking_);
-  model_.FormDestroy({pos().x(), pos().y()});
+  model_.FormDestroy({frame_position_.x(), frame_position_.y()});
 }
 
 TControl TfmMain::ControlOf(const QWidget* widget) const {

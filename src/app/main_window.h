@@ -98,6 +98,11 @@ class TfmMain : public QWidget, public WindowView {
   void FormShow();
 
   MainWindowModel model_;
+  // Where the frame stands: pos() as it was at the last move. Under a window
+  // manager Qt learns the frame's size after the window has been placed,
+  // without a move, and pos() then reads the frame's size off a place that
+  // was the frame's already.
+  QPoint frame_position_;
   std::array<QWidget*, kControlCount> widgets_{};
   std::vector<Placed> placed_;
   QMetaObject::Connection focus_tracking_;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/main_window.h"
 
@@ -25,15 +26,21 @@ TRect ToRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect
 void TfmMain::FormShow() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  // pos() is where the frame goes, also before the frame is known.
-  const TPoint place = model_.FormShow(ToRect(QRect(pos(), frameGeometry().size())),
+  const TPoint place = model_.FormShow(ToRect(QRect(frame_position_, frameGeometry().size())),
                                        ToRect(screen->availableGeometry()));
-  MoveWindow({place.x, place.y});
+  move(place.x, place.y);
+  // Also where it seems to stand already: a window whose place was never set
+  // is placed by the window manager.
+  if (QWindow* handle = windowHandle()) handle->setPosition(geometry().topLeft());
+  frame_position_ = QPoint(place.x, place.y);
 }
 
 #ifdef Q_OS_WIN
 
-void TfmMain::MoveWindow(QPoint top_left) { move(top_left); }
+void TfmMain::MoveWindow(QPoint top_left) {
+  move(top_left);
+  frame_position_ = pos();
+}
 
 // WMWindowPosChanging, in the system's own pixels.
 bool TfmMain::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
@@ -54,6 +61,7 @@ bool TfmMain::nativeEvent(const QByteArray& type, void* message, qintptr* result
           frame, {work.left, work.top, work.right - work.left, work.bottom - work.top});
       pos->x = snapped.x;
       pos->y = snapped.y;
+      frame_position_ = QPoint(snapped.x, snapped.y);
     }
   }
   return QWidget::nativeEvent(type, message, result);
@@ -72,10 +80,13 @@ void TfmMain::MoveWindow(QPoint top_left) {
   const TPoint snapped =
       model_.WMWindowPosChanging(ToRect(frame), ToRect(screen->availableGeometry()));
   if (QPoint(snapped.x, snapped.y) != pos()) move(snapped.x, snapped.y);
+  frame_position_ = QPoint(snapped.x, snapped.y);
 }
 
 void TfmMain::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  if (!shown_) return;  // the place is set when the window is first shown
+  frame_position_ = pos();
   if (snapping_ || !isVisible()) return;
   snapping_ = true;
   MoveWindow(pos());
