@@ -119,7 +119,7 @@ TEST(JobStates, StopAndRepackGiveTheFocusBack) {
   EXPECT_EQ(h.State(TControl::fmMain).text, u"Прервано.");
   EXPECT_EQ(m.focus(), TControl::edPref);
 
-  h.dir().WriteFile("src/a.tif", "not a TIFF file");
+  h.dir().WriteFile(JoinPath("src", "a.tif"), "not a TIFF file");
   TControl focus = TControl::fmMain;
   std::vector<std::string> during;
   AtNextPump(h.view(), [&] {
@@ -135,7 +135,7 @@ TEST(JobStates, StopAndRepackGiveTheFocusBack) {
   EXPECT_EQ(focus, TControl::btStopRepack);
   EXPECT_EQ(States(h, h.view()), kIdle);
   EXPECT_EQ(m.focus(), TControl::btRepack);
-  EXPECT_EQ(h.dir().ReadFile("src/a.tif"), "not a TIFF file");
+  EXPECT_EQ(h.dir().ReadFile(JoinPath("src", "a.tif")), "not a TIFF file");
 }
 
 TEST(JobStates, EnterAndEscDuringTheRun) {

@@ -2,6 +2,7 @@
 
 #include "text/cp1251_codec.h"
 #include "text/cp1251_literal.h"
+#include "text/path_rules.h"
 
 namespace shifrodel::testing {
 
@@ -68,7 +69,7 @@ bool ModelHarness::Press(TKey key, TControl focus) {
 
 void ModelHarness::PrepareCopyRun() {
   for (const char* sheet : {"1", "2", "3"}) {
-    dir_.WriteFile("src/ф 12 оп 1 д 1 л "_cp1251 + sheet + ".jpg", sheet);
+    dir_.WriteFile(JoinPath("src", "ф 12 оп 1 д 1 л "_cp1251 + sheet + ".jpg"), sheet);
   }
   model_->TextEdited(TControl::edDirSrc, U16(dir_ / "src"));
   model_->TextEdited(TControl::edDirDest, U16(dir_ / "dst"));

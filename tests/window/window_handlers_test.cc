@@ -205,8 +205,9 @@ TEST(WindowHandlers, DropsSetTheSourceFolderWhereverTheyLand) {
   ModelHarness h;
   MainWindowModel& m = h.Create();
   const std::string folder = h.dir() / "Сканы 2007"_cp1251;
-  const std::string file = h.dir().WriteFile("Сканы 2007/ф 1 оп 2 д 3 л 4.tif"_cp1251, "x");
-  const std::string other = h.dir().WriteFile("Другое/a.tif"_cp1251, "x");
+  const std::string file =
+      h.dir().WriteFile(JoinPath("Сканы 2007"_cp1251, "ф 1 оп 2 д 3 л 4.tif"_cp1251), "x");
+  const std::string other = h.dir().WriteFile(JoinPath("Другое"_cp1251, "a.tif"), "x");
   const std::u16string sep(1, static_cast<char16_t>(PathDelim()));
   const std::u16string root = U16(h.dir().path()) + sep;
   const struct {
