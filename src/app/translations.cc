@@ -1,3 +1,4 @@
+// Qt's Russian translations, from the folder where Qt keeps them.
 #include "app/translations.h"
 
 #include <QLibraryInfo>

@@ -1,3 +1,4 @@
+// The scripted view and the model harness of the window's tests.
 #include "scripted_view.h"
 
 #include "text/cp1251_codec.h"
