@@ -32,19 +32,9 @@ QString ShowDialog(QWidget* owner) {
   return QDir::toNativeSeparators(chosen.toLocalFile());
 }
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
-
-QString TrimBlanks(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return text.mid(first, last - first);
-}
-
 }  // namespace
 
-QString SelectFolder(QWidget* owner) { return TrimBlanks(Hook() ? Hook()() : ShowDialog(owner)); }
+QString SelectFolder(QWidget* owner) { return Hook() ? Hook()() : ShowDialog(owner); }
 
 void SetFolderBrowserHook(FolderBrowserHook hook) { Hook() = std::move(hook); }
 

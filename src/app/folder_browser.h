@@ -10,13 +10,12 @@
 
 namespace shifrodel {
 
-// The chosen folder without leading and trailing blanks (characters 0 to 32),
-// in the platform's own form; empty after Cancel, for an item that is no
-// folder of the file system, or for a blank result.
+// The chosen folder in the platform's own form; empty after Cancel or for
+// an item that is no folder of the file system.
 QString SelectFolder(QWidget* owner);
 
 // While set, the hook is called instead of the dialog and gives its raw
-// result (before the trimming above); an empty function shows the dialog.
+// result; an empty function shows the dialog.
 using FolderBrowserHook = std::function<QString()>;
 void SetFolderBrowserHook(FolderBrowserHook hook);
 

@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/product.h"
+#include "app/translations.h"
 #include "app/ui_text.h"
 #include "imaging/convert/file_jpeg_converter.h"
 #include "platform/executable_path.h"
@@ -15,7 +16,8 @@ namespace {
 
 int Main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(kProductName);
+  QCoreApplication::setApplicationName(kApplicationTitle);
+  InstallRussianTranslations(app);
   const std::string executable =
       ExecutablePath().value_or(ToCp1251(QCoreApplication::applicationFilePath()));
   FileJpegConverter converter(NativeFileSystem());

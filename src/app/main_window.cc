@@ -1,117 +1,46 @@
-// The window's life and handlers: creation with the settings loaded, the
-// first showing, destruction with the settings saved, and what each control
-// does.
+// The window's life on Qt and the drawing of the behaviour's state: every
+// control shows what the behaviour holds, and every event of a control goes
+// to the behaviour.
 #include "app/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QSignalBlocker>
-
-#include "app/folder_browser.h"
-#include "app/message_box.h"
-#include "app/product.h"
-#include "app/ui_text.h"
-#include "repack/tiff_repack.h"
-#include "run/copy_run.h"
 
 namespace shifrodel {
 namespace {
 
-constexpr QPoint kFirstPosition(182, 103);
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 }  // namespace
 
 TfmMain::TfmMain(const MainWindowEnvironment& environment, QWidget* parent)
-    : QWidget(parent),
-      workers_(environment.workers),
-      image_(environment.fs, environment.converter),
-      job_{state_, *this, environment.fs, environment.clock},
-      settings_(environment.fs, environment.settings_path) {
+    : QWidget(parent), model_(environment) {
   setObjectName("fmMain");
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  widgets_[static_cast<int>(TControl::fmMain)] = this;
   CreateControls();
-  ConnectHandlers();
-  move(kFirstPosition);
-  edDirSrc_->setFocus();
-  // A long conversion lets the window repaint and take a click on Stop.
-  image_.SetProgress([this] { PumpMessages(); });
-
+  // The first place is set when the window is first shown: a place set
+  // before the window exists is taken for the frame's and moved by a frame
+  // that Qt only guesses.
+  frame_position_ = QPoint(kFirstPosition.x, kFirstPosition.y);
   setAcceptDrops(true);
-  setWindowTitle(kWindowCaption);
-  LoadControls();
+  model_.Attach(*this);
+  ConnectHandlers();
 }
 
-TfmMain::~TfmMain() { SaveControls(); }
-
-TMainSettings TfmMain::ControlSettings() const {
-  TMainSettings s;
-  s.Position = {pos().x(), pos().y()};
-  s.DirSource = ToCp1251(edDirSrc_->text());
-  s.DirDest = ToCp1251(edDirDest_->text());
-  s.CopyOther = cbCopyOther_->isChecked();
-  s.DirDestOther = ToCp1251(edDirDestOther_->text());
-  s.Pack = ToCp1251(edPack_->text());
-  s.ExistingFiles = SelectedExistingFiles();
-  s.JpegConvert = rbJPEGConvert_->isChecked();
-  s.PrefixOn = cbPref_->isChecked();
-  s.Prefix = ToCp1251(edPref_->text());
-  return s;
+TfmMain::~TfmMain() {
+  disconnect(focus_tracking_);
+  model_.FormDestroy({frame_position_.x(), frame_position_.y()});
 }
 
-// In the order of the keys; each colour rule is applied once, whether or not
-// the state changed, and loading the prefix does not tick cbPref.
-void TfmMain::LoadControls() {
-  const TMainSettings s = LoadSettings(settings_, ControlSettings());
-  edDirSrc_->setText(FromCp1251(s.DirSource));
-  edDirDest_->setText(FromCp1251(s.DirDest));
-  cbCopyOther_->setChecked(s.CopyOther);
-  cbCopyOtherClick();
-  edDirDestOther_->setText(FromCp1251(s.DirDestOther));
-  edPack_->setText(FromCp1251(s.Pack));
-  SelectExistingFiles(s.ExistingFiles);
-  rbJPEGConvert_->setChecked(s.JpegConvert);
-  rbJPEGCopy_->setChecked(!s.JpegConvert);
-  cbPref_->setChecked(s.PrefixOn);
-  cbPrefClick();
-  const QSignalBlocker quiet(edPref_);
-  edPref_->setText(FromCp1251(s.Prefix));
-}
-
-void TfmMain::SaveControls() {
-  if (SaveSettings(settings_, ControlSettings())) return;
-  ShowErrorBox(nullptr, QStringLiteral("Unable to write to ") + FromCp1251(settings_.path()));
-}
-
-std::optional<TExistingFilePolicy> TfmMain::SelectedExistingFiles() const {
-  if (rbExcistsLeave_->isChecked()) return TExistingFilePolicy::efLeave;
-  if (rbExcistsAns_->isChecked()) return TExistingFilePolicy::efAsk;
-  if (rbExcistsRename_->isChecked()) return TExistingFilePolicy::efRename;
-  if (rbExcistsRewrite_->isChecked()) return TExistingFilePolicy::efRewrite;
-  return std::nullopt;
-}
-
-void TfmMain::SelectExistingFiles(std::optional<TExistingFilePolicy> policy) {
-  const std::pair<QRadioButton*, TExistingFilePolicy> buttons[] = {
-      {rbExcistsLeave_, TExistingFilePolicy::efLeave},
-      {rbExcistsAns_, TExistingFilePolicy::efAsk},
-      {rbExcistsRename_, TExistingFilePolicy::efRename},
-      {rbExcistsRewrite_, TExistingFilePolicy::efRewrite},
-  };
-  // Exclusive buttons cannot all be cleared; the group may have none selected.
-  for (const auto& [button, value] : buttons) {
-    button->setAutoExclusive(false);
-    button->setChecked(policy == value);
+TControl TfmMain::ControlOf(const QWidget* widget) const {
+  for (int i = 0; i < kControlCount; ++i) {
+    if (widgets_[i] == widget && widget != nullptr) return static_cast<TControl>(i);
   }
-  for (const auto& [button, value] : buttons) button->setAutoExclusive(true);
-}
-
-void TfmMain::SetFieldColour(QLineEdit* field, TFieldColour colour) {
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Base, Colour(colour));
-  field->setPalette(palette);
+  return TControl::fmMain;
 }
 
 QColor TfmMain::Colour(TFieldColour colour) {
@@ -126,47 +55,36 @@ QColor TfmMain::Colour(TFieldColour colour) {
   return QColor(255, 255, 0);
 }
 
-template <typename Job>
-void TfmMain::RunJob(Job job) {
-  if (job_running_) return;
-  job_running_ = true;
-  job();
-  job_running_ = false;
-  if (close_pending_) {
-    close_pending_ = false;
-    close();
+void TfmMain::Draw(TControl control) {
+  QWidget* widget = Widget(control);
+  if (widget == nullptr) return;
+  const TControlState& state = model_.State(control);
+  if (control == TControl::fmMain) {
+    setWindowTitle(Q(state.text));
+    return;
   }
-}
-
-std::optional<std::string> TfmMain::FolderText(const QLineEdit* field) {
-  std::optional<std::string> text = ToCp1251Exactly(field->text());
-  if (!text) setWindowTitle(NotWindows1251Caption());
-  return text;
-}
-
-std::optional<TRunOptions> TfmMain::CopyRunOptions() {
-  TRunOptions options;
-  const auto source = FolderText(edDirSrc_);
-  const auto target = source ? FolderText(edDirDest_) : std::nullopt;
-  const auto other = target ? FolderText(edDirDestOther_) : std::nullopt;
-  if (!other) return std::nullopt;
-  options.SourceFolder = *source;
-  options.TargetFolder = *target;
-  options.OtherFolder = *other;
-  options.QualityText = ToCp1251(edPack_->text());
-  options.CopyOther = [this] { return cbCopyOther_->isChecked(); };
-  options.ExistingFiles = [this] {
-    return SelectedExistingFiles().value_or(TExistingFilePolicy::efRewrite);
-  };
-  options.JpegHandling = [this] {
-    return rbJPEGCopy_->isChecked() ? TJpegHandling::jhCopy : TJpegHandling::jhConvert;
-  };
-  options.DescriptionPrefix = [this] {
-    return cbPref_->isChecked() ? ToCp1251(edPref_->text()) : std::string();
-  };
-  options.ExitAfterRun = [this] { return cbExitAfterConvert_->isChecked(); };
-  options.ExitOnlyIfNoProblems = [this] { return cbExitAfterConvertGood_->isChecked(); };
-  return options;
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    if (edit->text() != Q(state.text)) edit->setText(Q(state.text));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, Colour(state.colour));
+    edit->setPalette(palette);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(Q(state.text));
+    label->adjustSize();
+  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    // Exclusive buttons cannot be cleared; the group may have none selected.
+    radio->setAutoExclusive(false);
+    radio->setChecked(state.checked);
+    radio->setAutoExclusive(true);
+    radio->setFocusPolicy(state.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
+  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    box->setChecked(state.checked);
+  }
+  widget->setEnabled(state.enabled);
+  widget->setVisible(state.visible);
+  if (model_.focus() == control && state.visible && state.enabled && focusWidget() != widget) {
+    widget->setFocus();
+  }
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -177,117 +95,71 @@ void TfmMain::showEvent(QShowEvent* event) {
   }
 }
 
-void TfmMain::FormShow() {
-  const TWindowPosition position = LoadPosition(settings_, {pos().x(), pos().y()});
-  MoveWindow({position.Left, pos().y()});
-  MoveWindow({pos().x(), position.Top});
-}
-
 // A close asked for during a job waits until the job's handler has returned.
 void TfmMain::closeEvent(QCloseEvent* event) {
-  if (job_running_) {
-    close_pending_ = true;
+  if (!model_.CloseQuery()) {
     event->ignore();
     return;
   }
   QWidget::closeEvent(event);
 }
 
-// Enter presses btRun (the default button) when no other button has the
-// focus and btRun can take it; Esc presses btClose (the cancel button).
+// Enter and Esc reach the window when the focused control does not take
+// them itself (a focused button presses itself on Enter).
 void TfmMain::keyPressEvent(QKeyEvent* event) {
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    if (!btRun_->isHidden() && btRun_->isEnabled()) btRun_->click();
-    return;
-  }
-  if (plain && event->key() == Qt::Key_Escape) {
-    btClose_->click();
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (plain && (enter || event->key() == Qt::Key_Escape)) {
+    model_.FocusMoved(ControlOf(focusWidget()));
+    model_.KeyDown(enter ? TKey::kEnter : TKey::kEscape);
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-// edPackKeyDown: the Up and Down keys step the quality.
+// edPackKeyDown: the Up and Down keys.
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edPack_ && event->type() == QEvent::KeyPress) {
+  if (watched == Widget(TControl::edPack) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
-      udPackClick(key == Qt::Key_Up ? TStepDirection::kUp : TStepDirection::kDown);
-      return true;
+      return model_.edPackKeyDown(key == Qt::Key_Up ? TKey::kUp : TKey::kDown);
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TfmMain::btRunClick() {
-  std::optional<TRunOptions> options = CopyRunOptions();
-  if (!options) return;
-  RunJob([&] { RunCopy(job_, image_, *options, workers_); });
-}
-
-void TfmMain::btStopClick() { state_.StopRequested = true; }
-
-void TfmMain::btRepackClick() {
-  const std::optional<std::string> source = FolderText(edDirSrc_);
-  if (!source) return;
-  TRepackOptions options;
-  options.SourceFolder = *source;
-  options.ExitAfterRun = [this] { return cbExitAfterConvert_->isChecked(); };
-  options.ExitOnlyIfNoProblems = [this] { return cbExitAfterConvertGood_->isChecked(); };
-  RunJob([&] { RunRepack(job_, options); });
-}
-
-void TfmMain::btStopRepackClick() { state_.StopRequested = true; }
-
-void TfmMain::btCloseClick() { close(); }
-
-void TfmMain::btAboutClick() { ShowAboutBox(this); }
-
-void TfmMain::sbDirSrcClick() {
-  const QString folder = SelectFolder(this);
-  if (!folder.isEmpty()) edDirSrc_->setText(folder);
-}
-
-void TfmMain::sbDirDestClick() {
-  const QString folder = SelectFolder(this);
-  if (!folder.isEmpty()) edDirDest_->setText(folder);
-  cbCopyOther_->setChecked(true);
-}
-
-void TfmMain::sbDirDestOtherClick() {
-  const QString folder = SelectFolder(this);
-  if (!folder.isEmpty()) edDirDestOther_->setText(folder);
-  cbCopyOther_->setChecked(true);
-}
-
-void TfmMain::cbPrefClick() {
-  SetFieldColour(edPref_, cbPref_->isChecked() ? TFieldColour::kWindow : TFieldColour::kBtnFace);
-}
-
-void TfmMain::cbCopyOtherClick() {
-  SetFieldColour(edDirDestOther_,
-                 cbCopyOther_->isChecked() ? TFieldColour::kWindow : TFieldColour::kBtnFace);
-}
-
-// Typing in the prefix switches it on; a prefix that a refused run marked
-// yellow turns white.
-void TfmMain::edPrefChange() {
-  cbPref_->setChecked(true);
-  cbPrefClick();
-}
-
-// A source field that a refused run marked yellow turns white when edited.
-void TfmMain::edDirSrcChange() { SetFieldColour(edDirSrc_, TFieldColour::kWindow); }
-
-void TfmMain::edDirDestChange() { SetFieldColour(edDirDest_, TFieldColour::kWindow); }
-
-void TfmMain::cbExitAfterConvertClick() {
-  cbExitAfterConvertGood_->setEnabled(cbExitAfterConvert_->isChecked());
-}
-
-void TfmMain::udPackClick(TStepDirection direction) {
-  if (const auto stepped = StepQuality(edPack_->text(), direction)) edPack_->setText(*stepped);
+void TfmMain::ConnectHandlers() {
+  auto button = [this](TControl id, void (MainWindowModel::*handler)()) {
+    connect(static_cast<QPushButton*>(Widget(id)), &QPushButton::clicked, this,
+            [this, handler] { (model_.*handler)(); });
+  };
+  button(TControl::btRun, &MainWindowModel::btRunClick);
+  button(TControl::btStop, &MainWindowModel::btStopClick);
+  button(TControl::btRepack, &MainWindowModel::btRepackClick);
+  button(TControl::btStopRepack, &MainWindowModel::btStopRepackClick);
+  button(TControl::btClose, &MainWindowModel::btCloseClick);
+  button(TControl::btAbout, &MainWindowModel::btAboutClick);
+  connect(sbDirSrc_, &QToolButton::clicked, this, [this] { model_.sbDirSrcClick(); });
+  connect(sbDirDest_, &QToolButton::clicked, this, [this] { model_.sbDirDestClick(); });
+  connect(sbDirDestOther_, &QToolButton::clicked, this, [this] { model_.sbDirDestOtherClick(); });
+  connect(udPack_, &UpDownArrows::Stepped, this,
+          [this](TStepDirection direction) { model_.udPackClick(direction); });
+  for (int i = 0; i < kControlCount; ++i) {
+    const TControl id = static_cast<TControl>(i);
+    if (auto* edit = qobject_cast<QLineEdit*>(Widget(id))) {
+      connect(edit, &QLineEdit::textChanged, this,
+              [this, id](const QString& text) { model_.TextEdited(id, text.toStdU16String()); });
+    } else if (auto* box = qobject_cast<QAbstractButton*>(Widget(id)); box && box->isCheckable()) {
+      connect(box, &QAbstractButton::toggled, this,
+              [this, id](bool checked) { model_.Toggled(id, checked); });
+    }
+  }
+  Widget(TControl::edPack)->installEventFilter(this);
+  focus_tracking_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const TControl id = ControlOf(now);
+        if (id != TControl::fmMain) model_.FocusMoved(id);
+      });
 }
 
 }  // namespace shifrodel

@@ -1,7 +1,7 @@
-// TfmMain, the program's one window: the folders and options of a copy run
-// and of a TIFF repack, the buttons that start and stop them, the caption as
-// status line, and the settings kept in the INI file. It also provides the
-// window services that the jobs call.
+// TfmMain, the program's one window on Qt: it creates the controls, forwards
+// their events to the window's behaviour (MainWindowModel) and draws the
+// state that the behaviour holds. It is the behaviour's view: boxes, the
+// folder browser, the pointer, the task-bar title and the message pump.
 #ifndef SHIFRODEL_APP_MAIN_WINDOW_H_
 #define SHIFRODEL_APP_MAIN_WINDOW_H_
 
@@ -13,66 +13,40 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QWidget>
-#include <optional>
+#include <array>
 #include <string>
 #include <vector>
 
-#include "app/quality_step.h"
 #include "app/up_down_arrows.h"
-#include "imaging/jpeg_converter.h"
-#include "job/job_context.h"
-#include "job/run_options.h"
-#include "job/run_state.h"
-#include "job/window_services.h"
-#include "platform/clock.h"
-#include "platform/file_system.h"
-#include "run/image_layer.h"
-#include "settings/main_settings.h"
-#include "settings/profile_file.h"
+#include "window/main_window_model.h"
+#include "window/window_view.h"
 
 namespace shifrodel {
 
-// What the window works with; main() passes the real ones, tests their own.
-struct MainWindowEnvironment {
-  FileSystem& fs;
-  Clock& clock;
-  JpegConverter& converter;
-  // The INI file, Windows-1251.
-  std::string settings_path;
-  // Threads that convert the coming files of a copy run ahead of it.
-  int workers = 1;
-};
-
-// The colours that mark a field's state.
-enum class TFieldColour { kWindow, kBtnFace, kYellow };
-
-class TfmMain : public QWidget, public WindowServices {
+class TfmMain : public QWidget, public WindowView {
   Q_OBJECT
 
  public:
-  // Creation: builds the controls, opens the settings file and loads them.
+  // Creation: the behaviour loads the settings, then the controls are built
+  // and drawn.
   explicit TfmMain(const MainWindowEnvironment& environment, QWidget* parent = nullptr);
-  // Destruction: writes every setting back and releases the settings file.
+  // Destruction: the behaviour writes every setting back.
   ~TfmMain() override;
 
-  TRunState& run_state() { return state_; }
+  MainWindowModel& model() { return model_; }
+  TRunState& run_state() { return model_.run_state(); }
   // How much the design layout was enlarged so that no caption is clipped.
   double layout_scale() const { return scale_; }
   static QColor Colour(TFieldColour colour);
 
-  // The window services.
-  void SetStatus(const std::string& text) override;
-  std::string Status() const override;
-  void SetTaskTitle(const std::string& text) override;
-  void SetFreeSpaceText(const std::string& text) override;
-  TAnswer Ask(const std::string& text, TQuestionButtons buttons) override;
+  // The view of the behaviour.
+  void Draw(TControl control) override;
   void PumpMessages() override;
+  int ShowBox(const TMessageBox& box) override;
+  std::u16string SelectFolder() override;
   void SetBusyPointer(bool busy) override;
-  void SetJobState(TJobState state) override;
-  void MarkField(TFolderField field) override;
-  void SetQualityText(const std::string& text) override;
-  void ShowError(const std::string& text) override;
-  void NoteProblem(const std::string& text) override;
+  void SetTaskTitle(const std::u16string& text) override;
+  void BringToFront() override;
   void Close() override;
 
  protected:
@@ -99,107 +73,49 @@ class TfmMain : public QWidget, public WindowServices {
   void CreateControls();
   void CreateBand();
   void CreateGroupBoxes();
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint,
+  QPushButton* AddButton(TControl id, const char* name, const QString& caption, const QString& hint,
                          QRect place);
   QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, QPoint place);
-  QLineEdit* AddEdit(const char* name, const QString& text, QRect place);
+  QLineEdit* AddEdit(TControl id, const char* name, QRect place);
   QToolButton* AddFolderButton(const char* name, QRect place);
-  QCheckBox* AddCheckBox(const char* name, const QString& caption, const QString& hint,
+  QCheckBox* AddCheckBox(TControl id, const char* name, const QString& caption, const QString& hint,
                          QRect place);
-  QRadioButton* AddRadioButton(QGroupBox* group, const char* name, const QString& caption,
-                               const QString& hint, QRect place);
+  QRadioButton* AddRadioButton(TControl id, QGroupBox* group, const char* name,
+                               const QString& caption, const QString& hint, QRect place);
+  void Register(TControl id, QWidget* control);
   void Place(QWidget* control, QRect design, bool auto_size = false);
   void ApplyLayout();
   void SetTabOrder();
   void ConnectHandlers();
 
-  // Settings (main_window.cc).
-  TMainSettings ControlSettings() const;
-  void LoadControls();
-  void SaveControls();
-  std::optional<TExistingFilePolicy> SelectedExistingFiles() const;
-  void SelectExistingFiles(std::optional<TExistingFilePolicy> policy);
-
-  // Running a job: a close asked for meanwhile takes effect when it returns.
-  template <typename Job>
-  void RunJob(Job job);
-  std::optional<TRunOptions> CopyRunOptions();
-  // The text of a folder field, or nullopt (with a caption saying why) when
-  // it has characters that Windows-1251 cannot represent.
-  std::optional<std::string> FolderText(const QLineEdit* field);
-  void SetFieldColour(QLineEdit* field, TFieldColour colour);
+  QWidget* Widget(TControl control) const { return widgets_[static_cast<int>(control)]; }
+  // The control of a widget; fmMain for one the behaviour does not know.
+  TControl ControlOf(const QWidget* widget) const;
 
   // Edge snapping (main_window_snap.cc): every move the program makes goes
   // through MoveWindow.
   void MoveWindow(QPoint top_left);
-
-  // The handlers, named after their control and event.
   void FormShow();
-  void btRunClick();
-  void btStopClick();
-  void btRepackClick();
-  void btStopRepackClick();
-  void btCloseClick();
-  void btAboutClick();
-  void sbDirSrcClick();
-  void sbDirDestClick();
-  void sbDirDestOtherClick();
-  void cbPrefClick();
-  void cbCopyOtherClick();
-  void edPrefChange();
-  void edDirSrcChange();
-  void edDirDestChange();
-  void cbExitAfterConvertClick();
-  void udPackClick(TStepDirection direction);
-  void WMDropFiles(const QString& path);
 
-  const int workers_;
-  TRunState state_;
-  ImageLayer image_;
-  JobContext job_;
-  ProfileFile settings_;
-
+  MainWindowModel model_;
+  // Where the frame stands: pos() as it was at the last move. Under a window
+  // manager Qt learns the frame's size after the window has been placed,
+  // without a move, and pos() then reads the frame's size off a place that
+  // was the frame's already.
+  QPoint frame_position_;
+  std::array<QWidget*, kControlCount> widgets_{};
   std::vector<Placed> placed_;
+  QMetaObject::Connection focus_tracking_;
   double scale_ = 1.0;
   bool shown_ = false;
-  bool busy_ = false;
-  bool job_running_ = false;
-  bool close_pending_ = false;
 #ifndef Q_OS_WIN
   bool snapping_ = false;  // inside the move that snapping makes
 #endif
 
-  QLabel* Label2_ = nullptr;
-  QLineEdit* edDirSrc_ = nullptr;
-  QToolButton* sbDirSrc_ = nullptr;
-  QPushButton* btRun_ = nullptr;
-  QPushButton* btStop_ = nullptr;
-  QPushButton* btRepack_ = nullptr;
-  QPushButton* btStopRepack_ = nullptr;
-  QPushButton* btClose_ = nullptr;
-  QPushButton* btAbout_ = nullptr;
-  QCheckBox* cbPref_ = nullptr;
-  QLabel* lbFreeSpace_ = nullptr;
-  QLineEdit* edPref_ = nullptr;
-  QLabel* Label1_ = nullptr;
-  QLineEdit* edDirDest_ = nullptr;
-  QToolButton* sbDirDest_ = nullptr;
-  QCheckBox* cbCopyOther_ = nullptr;
-  QLineEdit* edDirDestOther_ = nullptr;
-  QToolButton* sbDirDestOther_ = nullptr;
-  QLabel* lbPack_ = nullptr;
-  QLineEdit* edPack_ = nullptr;
   UpDownArrows* udPack_ = nullptr;
-  QGroupBox* gbJPEG_ = nullptr;
-  QRadioButton* rbJPEGConvert_ = nullptr;
-  QRadioButton* rbJPEGCopy_ = nullptr;
-  QGroupBox* gbExcists_ = nullptr;
-  QRadioButton* rbExcistsLeave_ = nullptr;
-  QRadioButton* rbExcistsAns_ = nullptr;
-  QRadioButton* rbExcistsRename_ = nullptr;
-  QRadioButton* rbExcistsRewrite_ = nullptr;
-  QCheckBox* cbExitAfterConvert_ = nullptr;
-  QCheckBox* cbExitAfterConvertGood_ = nullptr;
+  QToolButton* sbDirSrc_ = nullptr;
+  QToolButton* sbDirDest_ = nullptr;
+  QToolButton* sbDirDestOther_ = nullptr;
 };
 
 }  // namespace shifrodel

@@ -41,74 +41,66 @@ QSize NeededSize(const QWidget* control) {
 }  // namespace
 
 void TfmMain::CreateControls() {
-  Label2_ =
+  QLabel* label2 =
       AddLabel(this, "Label2", QStringLiteral("Папка для обработки (откуда копировать)"), {8, 8});
-  Label2_->setToolTip(QStringLiteral("Папка, из которой будут конвертироваться файлы"));
-  edDirSrc_ =
-      AddEdit("edDirSrc", QStringLiteral("C:\\Мои документы\\Мои рисунки"), {8, 24, 377, 21});
+  label2->setToolTip(QStringLiteral("Папка, из которой будут конвертироваться файлы"));
+  AddEdit(TControl::edDirSrc, "edDirSrc", {8, 24, 377, 21});
   sbDirSrc_ = AddFolderButton("sbDirSrc", {384, 24, 25, 22});
 
-  btRun_ = AddButton("btRun", QStringLiteral("&Начать!"),
-                     QStringLiteral("Начать конвертацию в JPEG"), {8, 56, 89, 25});
-  QFont bold = btRun_->font();
+  QPushButton* run = AddButton(TControl::btRun, "btRun", QStringLiteral("&Начать!"),
+                               QStringLiteral("Начать конвертацию в JPEG"), {8, 56, 89, 25});
+  QFont bold = run->font();
   bold.setBold(true);
-  btRun_->setFont(bold);
-  btRun_->setDefault(true);
-  btStop_ = AddButton("btStop", QStringLiteral("&Стоп"),
-                      QStringLiteral("Остановить процесс конвертации"), {8, 56, 89, 25});
-  btRepack_ = AddButton("btRepack", QStringLiteral("&Перепаковка TIFF"),
-                        QStringLiteral("Перепаковка TIFF файлов в папке с лучшим сжатием"),
-                        {104, 56, 105, 25});
-  btStopRepack_ = AddButton("btStopRepack", QStringLiteral("&Стоп"),
-                            QStringLiteral("Остановить процесс перепаковки"), {152, 56, 89, 25});
-  btClose_ = AddButton("btClose", QStringLiteral("В&ыход"), QStringLiteral("Выход из программы"),
-                       {224, 56, 89, 25});
-  btAbout_ = AddButton("btAbout", QStringLiteral("&О программе"),
-                       QStringLiteral("Информация о программе и авторе"), {320, 56, 89, 25});
-  btStop_->hide();
-  btStopRepack_->hide();
+  run->setFont(bold);
+  run->setDefault(true);
+  AddButton(TControl::btStop, "btStop", QStringLiteral("&Стоп"),
+            QStringLiteral("Остановить процесс конвертации"), {8, 56, 89, 25});
+  AddButton(TControl::btRepack, "btRepack", QStringLiteral("&Перепаковка TIFF"),
+            QStringLiteral("Перепаковка TIFF файлов в папке с лучшим сжатием"), {104, 56, 105, 25});
+  AddButton(TControl::btStopRepack, "btStopRepack", QStringLiteral("&Стоп"),
+            QStringLiteral("Остановить процесс перепаковки"), {152, 56, 89, 25});
+  AddButton(TControl::btClose, "btClose", QStringLiteral("В&ыход"),
+            QStringLiteral("Выход из программы"), {224, 56, 89, 25});
+  AddButton(TControl::btAbout, "btAbout", QStringLiteral("&О программе"),
+            QStringLiteral("Информация о программе и авторе"), {320, 56, 89, 25});
 
-  cbPref_ = AddCheckBox(
-      "cbPref", QStringLiteral("&Добавить перед описанием"),
+  AddCheckBox(
+      TControl::cbPref, "cbPref", QStringLiteral("&Добавить перед описанием"),
       QStringLiteral("Описание добавляется перед исходным местоположением файла в descript.ion"),
       {8, 87, 185, 17});
-  lbFreeSpace_ =
-      AddLabel(this, "lbFreeSpace", QStringLiteral("Свободное место на диске"), {200, 87});
-  edPref_ = AddEdit("edPref", QStringLiteral("DVD#001"), {8, 104, 154, 21});
+  Register(TControl::lbFreeSpace, AddLabel(this, "lbFreeSpace", QString(), {200, 87}));
+  AddEdit(TControl::edPref, "edPref", {8, 104, 154, 21});
   CreateBand();
 
-  Label1_ =
+  QLabel* label1 =
       AddLabel(this, "Label1", QStringLiteral("Результирующая папка (куда копировать)"), {8, 176});
-  Label1_->setToolTip(QStringLiteral("Папка, в которую копируются готовые файлы"));
-  edDirDest_ = AddEdit("edDirDest", QStringLiteral("G:\\Photo"), {8, 192, 377, 21});
+  label1->setToolTip(QStringLiteral("Папка, в которую копируются готовые файлы"));
+  AddEdit(TControl::edDirDest, "edDirDest", {8, 192, 377, 21});
   sbDirDest_ = AddFolderButton("sbDirDest", {384, 192, 25, 22});
-  cbCopyOther_ =
-      AddCheckBox("cbCopyOther", QStringLiteral("Копировать файлы без шифра в папку \"Разное\""),
-                  QString(), {8, 223, 321, 17});
-  cbCopyOther_->setChecked(true);
-  edDirDestOther_ =
-      AddEdit("edDirDestOther", QStringLiteral("G:\\Photo\\Разное"), {8, 240, 377, 21});
+  AddCheckBox(TControl::cbCopyOther, "cbCopyOther",
+              QStringLiteral("Копировать файлы без шифра в папку \"Разное\""), QString(),
+              {8, 223, 321, 17});
+  AddEdit(TControl::edDirDestOther, "edDirDestOther", {8, 240, 377, 21});
   sbDirDestOther_ = AddFolderButton("sbDirDestOther", {384, 240, 25, 22});
 
-  lbPack_ = AddLabel(this, "lbPack", QStringLiteral("Сжатие"), {8, 272});
-  lbPack_->setToolTip(
+  QLabel* pack = AddLabel(this, "lbPack", QStringLiteral("Сжатие"), {8, 272});
+  pack->setToolTip(
       QStringLiteral("Выберите сжатие для JPEG файлов\nОптимальное сжатие - 75%\n"
                      "Минимальное - 30%\nМаксимальное - 95%"));
-  edPack_ = AddEdit("edPack", QStringLiteral("75%"), {56, 272, 49, 21});
+  AddEdit(TControl::edPack, "edPack", {56, 272, 49, 21});
   udPack_ = new UpDownArrows(this);
   udPack_->setObjectName("udPack");
+  Register(TControl::udPack, udPack_);
   Place(udPack_, {104, 272, 16, 24});
 
   CreateGroupBoxes();
 
-  cbExitAfterConvert_ = AddCheckBox(
-      "cbExitAfterConvert", QStringLiteral("Выйти из программы после завершения"),
-      QStringLiteral("Выйти из программы после завершения конвертации"), {8, 360, 281, 17});
-  cbExitAfterConvertGood_ =
-      AddCheckBox("cbExitAfterConvertGood", QStringLiteral("Если не было ошибок"),
-                  QStringLiteral("Выйти из программы, если не было ошибок"), {24, 376, 209, 17});
-  cbExitAfterConvertGood_->setChecked(true);
-  cbExitAfterConvertGood_->setEnabled(false);
+  AddCheckBox(TControl::cbExitAfterConvert, "cbExitAfterConvert",
+              QStringLiteral("Выйти из программы после завершения"),
+              QStringLiteral("Выйти из программы после завершения конвертации"), {8, 360, 281, 17});
+  AddCheckBox(TControl::cbExitAfterConvertGood, "cbExitAfterConvertGood",
+              QStringLiteral("Если не было ошибок"),
+              QStringLiteral("Выйти из программы, если не было ошибок"), {24, 376, 209, 17});
 
   ApplyLayout();
   SetTabOrder();
@@ -125,37 +117,37 @@ void TfmMain::CreateBand() {
 }
 
 void TfmMain::CreateGroupBoxes() {
-  gbJPEG_ = new QGroupBox(QStringLiteral(" Обработка JPEG файлов "), this);
-  gbJPEG_->setObjectName("gbJPEG");
-  Place(gbJPEG_, {8, 296, 185, 57});
-  rbJPEGConvert_ =
-      AddRadioButton(gbJPEG_, "rbJPEGConvert", QStringLiteral("Конвертировать"),
-                     QStringLiteral("Конвертировать JPEG файлы в любом случае"), {8, 16, 137, 17});
-  rbJPEGCopy_ = AddRadioButton(gbJPEG_, "rbJPEGCopy", QStringLiteral("Копировать как есть"),
-                               QStringLiteral("Не конвертировать лишний раз, сохранить качество"),
-                               {8, 32, 137, 17});
-  rbJPEGCopy_->setChecked(true);
+  auto* jpeg = new QGroupBox(QStringLiteral(" Обработка JPEG файлов "), this);
+  jpeg->setObjectName("gbJPEG");
+  Place(jpeg, {8, 296, 185, 57});
+  AddRadioButton(TControl::rbJPEGConvert, jpeg, "rbJPEGConvert", QStringLiteral("Конвертировать"),
+                 QStringLiteral("Конвертировать JPEG файлы в любом случае"), {8, 16, 137, 17});
+  AddRadioButton(TControl::rbJPEGCopy, jpeg, "rbJPEGCopy", QStringLiteral("Копировать как есть"),
+                 QStringLiteral("Не конвертировать лишний раз, сохранить качество"),
+                 {8, 32, 137, 17});
 
-  gbExcists_ = new QGroupBox(QStringLiteral(" Существующие файлы "), this);
-  gbExcists_->setObjectName("gbExcists");
-  Place(gbExcists_, {224, 264, 185, 89});
-  rbExcistsLeave_ = AddRadioButton(gbExcists_, "rbExcistsLeave", QStringLiteral("Пропустить"),
-                                   QString(), {8, 16, 113, 17});
-  rbExcistsAns_ = AddRadioButton(gbExcists_, "rbExcistsAns", QStringLiteral("Спросить"), QString(),
-                                 {8, 32, 113, 17});
-  rbExcistsRename_ =
-      AddRadioButton(gbExcists_, "rbExcistsRename", QStringLiteral("Переименовать"),
-                     QStringLiteral("Если файл существует, то к имени нового файла будет добавлено "
-                                    "\"(Копия x)\", где x  - номер копии"),
-                     {8, 48, 161, 17});
-  rbExcistsRewrite_ = AddRadioButton(gbExcists_, "rbExcistsRewrite", QStringLiteral("Заменить"),
-                                     QString(), {8, 64, 113, 17});
-  rbExcistsLeave_->setChecked(true);
+  auto* existing = new QGroupBox(QStringLiteral(" Существующие файлы "), this);
+  existing->setObjectName("gbExcists");
+  Place(existing, {224, 264, 185, 89});
+  AddRadioButton(TControl::rbExcistsLeave, existing, "rbExcistsLeave", QStringLiteral("Пропустить"),
+                 QString(), {8, 16, 113, 17});
+  AddRadioButton(TControl::rbExcistsAns, existing, "rbExcistsAns", QStringLiteral("Спросить"),
+                 QString(), {8, 32, 113, 17});
+  AddRadioButton(TControl::rbExcistsRename, existing, "rbExcistsRename",
+                 QStringLiteral("Переименовать"),
+                 QStringLiteral("Если файл существует, то к имени нового файла будет добавлено "
+                                "\"(Копия x)\", где x  - номер копии"),
+                 {8, 48, 161, 17});
+  AddRadioButton(TControl::rbExcistsRewrite, existing, "rbExcistsRewrite",
+                 QStringLiteral("Заменить"), QString(), {8, 64, 113, 17});
 }
 
-QPushButton* TfmMain::AddButton(const char* name, const QString& caption, const QString& hint,
-                                QRect place) {
+void TfmMain::Register(TControl id, QWidget* control) { widgets_[static_cast<int>(id)] = control; }
+
+QPushButton* TfmMain::AddButton(TControl id, const char* name, const QString& caption,
+                                const QString& hint, QRect place) {
   auto* button = new QPushButton(caption, this);
+  Register(id, button);
   button->setObjectName(name);
   button->setToolTip(hint);
   // Enter presses the button that has the focus; elsewhere it presses btRun.
@@ -171,9 +163,12 @@ QLabel* TfmMain::AddLabel(QWidget* parent, const char* name, const QString& capt
   return label;
 }
 
-QLineEdit* TfmMain::AddEdit(const char* name, const QString& text, QRect place) {
-  auto* edit = new QLineEdit(text, this);
+QLineEdit* TfmMain::AddEdit(TControl id, const char* name, QRect place) {
+  auto* edit = new QLineEdit(this);
   edit->setObjectName(name);
+  // A drop anywhere on the window is the window's: it sets the source folder.
+  edit->setAcceptDrops(false);
+  Register(id, edit);
   Place(edit, place);
   return edit;
 }
@@ -189,18 +184,20 @@ QToolButton* TfmMain::AddFolderButton(const char* name, QRect place) {
   return button;
 }
 
-QCheckBox* TfmMain::AddCheckBox(const char* name, const QString& caption, const QString& hint,
-                                QRect place) {
+QCheckBox* TfmMain::AddCheckBox(TControl id, const char* name, const QString& caption,
+                                const QString& hint, QRect place) {
   auto* box = new QCheckBox(caption, this);
+  Register(id, box);
   box->setObjectName(name);
   box->setToolTip(hint);
   Place(box, place);
   return box;
 }
 
-QRadioButton* TfmMain::AddRadioButton(QGroupBox* group, const char* name, const QString& caption,
-                                      const QString& hint, QRect place) {
+QRadioButton* TfmMain::AddRadioButton(TControl id, QGroupBox* group, const char* name,
+                                      const QString& caption, const QString& hint, QRect place) {
   auto* button = new QRadioButton(caption, group);
+  Register(id, button);
   button->setObjectName(name);
   button->setToolTip(hint);
   Place(button, place);
@@ -233,55 +230,33 @@ void TfmMain::ApplyLayout() {
 }
 
 void TfmMain::SetTabOrder() {
-  QWidget* const chain[] = {
-      edDirSrc_,
-      btRun_,
-      btStop_,
-      btRepack_,
-      btStopRepack_,
-      btClose_,
-      btAbout_,
-      cbPref_,
-      edPref_,
-      edDirDest_,
-      cbCopyOther_,
-      edDirDestOther_,
-      edPack_,
-      udPack_,
-      rbJPEGConvert_,
-      rbJPEGCopy_,
-      rbExcistsLeave_,
-      rbExcistsAns_,
-      rbExcistsRename_,
-      rbExcistsRewrite_,
-      cbExitAfterConvert_,
-      cbExitAfterConvertGood_,
+  const TControl chain[] = {
+      TControl::edDirSrc,
+      TControl::btRun,
+      TControl::btStop,
+      TControl::btRepack,
+      TControl::btStopRepack,
+      TControl::btClose,
+      TControl::btAbout,
+      TControl::cbPref,
+      TControl::edPref,
+      TControl::edDirDest,
+      TControl::cbCopyOther,
+      TControl::edDirDestOther,
+      TControl::edPack,
+      TControl::udPack,
+      TControl::rbJPEGConvert,
+      TControl::rbJPEGCopy,
+      TControl::rbExcistsLeave,
+      TControl::rbExcistsAns,
+      TControl::rbExcistsRename,
+      TControl::rbExcistsRewrite,
+      TControl::cbExitAfterConvert,
+      TControl::cbExitAfterConvertGood,
   };
   for (std::size_t i = 1; i < std::size(chain); ++i) {
-    setTabOrder(chain[i - 1], chain[i]);
+    setTabOrder(Widget(chain[i - 1]), Widget(chain[i]));
   }
-}
-
-void TfmMain::ConnectHandlers() {
-  connect(btRun_, &QPushButton::clicked, this, &TfmMain::btRunClick);
-  connect(btStop_, &QPushButton::clicked, this, &TfmMain::btStopClick);
-  connect(btRepack_, &QPushButton::clicked, this, &TfmMain::btRepackClick);
-  connect(btStopRepack_, &QPushButton::clicked, this, &TfmMain::btStopRepackClick);
-  connect(btClose_, &QPushButton::clicked, this, &TfmMain::btCloseClick);
-  connect(btAbout_, &QPushButton::clicked, this, &TfmMain::btAboutClick);
-  connect(sbDirSrc_, &QToolButton::clicked, this, &TfmMain::sbDirSrcClick);
-  connect(sbDirDest_, &QToolButton::clicked, this, &TfmMain::sbDirDestClick);
-  connect(sbDirDestOther_, &QToolButton::clicked, this, &TfmMain::sbDirDestOtherClick);
-  // A state or text set from code fires these too, as the user's change does.
-  connect(cbPref_, &QCheckBox::toggled, this, &TfmMain::cbPrefClick);
-  connect(cbCopyOther_, &QCheckBox::toggled, this, &TfmMain::cbCopyOtherClick);
-  connect(cbExitAfterConvert_, &QCheckBox::toggled, this, &TfmMain::cbExitAfterConvertClick);
-  connect(edPref_, &QLineEdit::textChanged, this, &TfmMain::edPrefChange);
-  connect(edDirSrc_, &QLineEdit::textChanged, this, &TfmMain::edDirSrcChange);
-  connect(edDirDest_, &QLineEdit::textChanged, this, &TfmMain::edDirDestChange);
-  connect(edDirDestOther_, &QLineEdit::textChanged, this, &TfmMain::edDirDestChange);
-  connect(udPack_, &UpDownArrows::Stepped, this, &TfmMain::udPackClick);
-  edPack_->installEventFilter(this);
 }
 
 }  // namespace shifrodel

@@ -6,28 +6,10 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/product.h"
-
 namespace shifrodel {
 namespace {
 
 MessageBoxHook* g_hook = nullptr;
-
-struct Choice {
-  QString label;
-  QMessageBox::ButtonRole role;
-  TAnswer answer;
-};
-
-std::vector<Choice> ChoicesFor(TQuestionButtons buttons) {
-  if (buttons == TQuestionButtons::kOkCancel) {
-    return {{QStringLiteral("ОК"), QMessageBox::AcceptRole, TAnswer::kOk},
-            {QStringLiteral("Отмена"), QMessageBox::RejectRole, TAnswer::kCancel}};
-  }
-  return {{QStringLiteral("Да"), QMessageBox::YesRole, TAnswer::kYes},
-          {QStringLiteral("Нет"), QMessageBox::NoRole, TAnswer::kNo},
-          {QStringLiteral("Отмена"), QMessageBox::RejectRole, TAnswer::kCancel}};
-}
 
 // The jobs break lines with single carriage returns.
 QString WithLineBreaks(QString text) {
@@ -48,8 +30,9 @@ class Box {
 
   void AddButton(const QString& label, QMessageBox::ButtonRole role) {
     buttons_.push_back(box_.addButton(label, role));
-    if (buttons_.size() == 1) box_.setDefaultButton(buttons_.front());
   }
+
+  void SetDefaultButton(int index) { box_.setDefaultButton(buttons_[index]); }
 
   void SetEscapeButton(int index) { box_.setEscapeButton(buttons_[index]); }
 
@@ -91,27 +74,16 @@ class Box {
 
 void SetMessageBoxHook(MessageBoxHook* hook) { g_hook = hook; }
 
-TAnswer AskQuestion(QWidget* owner, const QString& text, TQuestionButtons buttons) {
-  const std::vector<Choice> choices = ChoicesFor(buttons);
-  Box box(owner, QStringLiteral("Внимание!"), text, QMessageBox::NoIcon);
-  for (const Choice& choice : choices) box.AddButton(choice.label, choice.role);
-  box.SetEscapeButton(static_cast<int>(choices.size()) - 1);
-  const int pressed = box.Run();
-  return choices[pressed].answer;
-}
-
-void ShowErrorBox(QWidget* owner, const QString& text) {
-  Box box(owner, kProductName, text, QMessageBox::Critical);
-  box.AddButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
-  box.SetEscapeButton(0);
-  box.Run();
-}
-
-void ShowAboutBox(QWidget* owner) {
-  Box box(owner, kAboutCaption, AboutText(), QMessageBox::NoIcon);
-  box.AddButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
-  box.SetEscapeButton(0);
-  box.Run();
+int ShowMessageBox(QWidget* owner, const TMessageBox& message) {
+  Box box(owner, QString::fromStdU16String(message.caption),
+          QString::fromStdU16String(message.text),
+          message.icon == TBoxIcon::kError ? QMessageBox::Critical : QMessageBox::NoIcon);
+  for (const std::u16string& label : message.buttons) {
+    box.AddButton(QString::fromStdU16String(label), QMessageBox::ActionRole);
+  }
+  box.SetDefaultButton(message.default_button);
+  box.SetEscapeButton(message.escape_button);
+  return box.Run();
 }
 
 }  // namespace shifrodel

@@ -1,6 +1,5 @@
-// The window's message boxes: the jobs' questions (caption "Внимание!", no
-// icon, the first button the default, Russian button labels, carriage
-// returns shown as line breaks), the error report and the About box. Tests
+// The window's message boxes on Qt, with the caption, text, icon and buttons
+// that the window's behaviour gives (carriage returns shown as line breaks). Tests
 // install a hook that sees each box as it would be shown and presses one of
 // its buttons instead of the user.
 #ifndef SHIFRODEL_APP_MESSAGE_BOX_H_
@@ -10,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "job/window_services.h"
+#include "window/window_view.h"
 
 namespace shifrodel {
 
@@ -35,14 +34,8 @@ class MessageBoxHook {
 // shows them to the user again.
 void SetMessageBoxHook(MessageBoxHook* hook);
 
-// A modal question owned by `owner`; the button pressed.
-TAnswer AskQuestion(QWidget* owner, const QString& text, TQuestionButtons buttons);
-
-// The window's standard error report.
-void ShowErrorBox(QWidget* owner, const QString& text);
-
-// The About box.
-void ShowAboutBox(QWidget* owner);
+// Shows `box` owned by `owner`; the index of the button pressed.
+int ShowMessageBox(QWidget* owner, const TMessageBox& box);
 
 }  // namespace shifrodel
 

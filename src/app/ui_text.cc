@@ -15,10 +15,4 @@ std::string ToCp1251(const QString& text) {
   return out;
 }
 
-std::optional<std::string> ToCp1251Exactly(const QString& text) {
-  std::string out;
-  if (!Utf16ToCp1251(text.toStdU16String(), &out)) return std::nullopt;
-  return out;
-}
-
 }  // namespace shifrodel

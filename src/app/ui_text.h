@@ -4,7 +4,6 @@
 #define SHIFRODEL_APP_UI_TEXT_H_
 
 #include <QString>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,15 +13,6 @@ QString FromCp1251(std::string_view text);
 
 // Every character that Windows-1251 lacks becomes "?".
 std::string ToCp1251(const QString& text);
-
-// nullopt when some character has no Windows-1251 form.
-std::optional<std::string> ToCp1251Exactly(const QString& text);
-
-// The caption for a path that the core cannot take: it has characters that
-// Windows-1251 lacks.
-inline QString NotWindows1251Caption() {
-  return QStringLiteral("Путь содержит знаки вне кодировки Windows-1251");
-}
 
 }  // namespace shifrodel
 

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "app/quality_step.h"
+#include "window/quality_step.h"
 
 namespace shifrodel {
 

@@ -45,6 +45,14 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext, PathStyle
   return out;
 }
 
+bool IsAbsolutePath(std::string_view path, PathStyle style) {
+  if (style == PathStyle::kPosix) return path.starts_with('/');
+  if (path.starts_with("\\\\")) return true;
+  const bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  const char letter = path.empty() ? 0 : static_cast<char>(path[0] | 0x20);
+  return drive && letter >= 'a' && letter <= 'z';
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name, PathStyle style) {
   std::string out;
   out.reserve(folder.size() + 1 + name.size());

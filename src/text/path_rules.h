@@ -44,6 +44,11 @@ std::string_view ExtractFileExt(std::string_view path, PathStyle style = kNative
 std::string ChangeFileExt(std::string_view path, std::string_view ext,
                           PathStyle style = kNativePathStyle);
 
+// True for a path that starts at a root of the system: "/" on POSIX
+// systems; a drive with its backslash ("C:\") or a network share ("\\") on
+// Windows.
+bool IsAbsolutePath(std::string_view path, PathStyle style = kNativePathStyle);
+
 // folder + separator + name; the separator is added whatever `folder` ends with.
 std::string JoinPath(std::string_view folder, std::string_view name,
                      PathStyle style = kNativePathStyle);

@@ -137,6 +137,25 @@ class JobStatesTest : public QObject {
     QVERIFY(w.isVisible());
   }
 
+  // The focus goes back where it was before the run, so the next Enter does
+  // what the last one did instead of pressing another button.
+  void theFocusComesBackAfterTheRun() {
+    WindowHarness h;
+    PrepareCopyRun(h);
+    TfmMain& w = h.window();
+    for (const char* name : {"edDirSrc", "btRun", "edPref"}) {
+      QWidget* start = h.Child<QWidget>(name);
+      start->setFocus();
+      QTest::keyClick(start, Qt::Key_Return);
+      QCOMPARE(w.windowTitle(), QStringLiteral("Готово."));
+      QCOMPARE(w.focusWidget(), start);
+      w.setWindowTitle(QString());
+      QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+      QCOMPARE(w.windowTitle(), QStringLiteral("Готово."));
+      QVERIFY2(w.isVisible(), name);
+    }
+  }
+
   void refusedRunMarksTheFieldAndStaysIdle() {
     WindowHarness h;
     PrepareCopyRun(h);

@@ -191,7 +191,7 @@ class MainWindowTest : public QObject {
   void noCaptionIsClipped() {
     WindowHarness h;
     TfmMain& w = h.Show();
-    w.SetFreeSpaceText("Свободно более 1024 Mb"_cp1251);
+    w.model().SetFreeSpaceText("Свободно более 1024 Mb"_cp1251);
     for (QWidget* control : w.findChildren<QWidget*>()) {
       const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
       if (!control->isHidden()) {
@@ -238,10 +238,37 @@ class MainWindowTest : public QObject {
     QWidget* start = h.Child<QWidget>("edDirSrc");
     QWidget* w = start;
     do {
-      if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+      if (w->focusPolicy() != Qt::NoFocus && !w->objectName().isEmpty()) {
+        order << w->objectName();
+      }
       w = w->nextInFocusChain();
     } while (w != start);
     QCOMPARE(order, expected);
+  }
+
+  // Tab enters a group of options at the selected one (at the first while
+  // none is selected).
+  void tabEntersAGroupAtTheSelectedOption() {
+    for (const char* ini : {"rgJPEG=0\nExcistsRewrite=1\n",
+                            "ExcistsLeave=0\nExcistsAns=0\nExcistsRename=0\nExcistsRewrite=0\n",
+                            "ExcistsAns=1\nExcistsRewrite=0\n"}) {
+      WindowHarness h;
+      h.WriteIni(std::string("[Main]\n") + ini);
+      TfmMain& w = h.Show();
+      QRadioButton* existing = h.Child<QRadioButton>("rbExcistsLeave");
+      for (const char* name : {"rbExcistsAns", "rbExcistsRename", "rbExcistsRewrite"}) {
+        if (h.Child<QRadioButton>(name)->isChecked()) existing = h.Child<QRadioButton>(name);
+      }
+      h.Child<QWidget>("udPack")->setFocus();
+      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(w.focusWidget(), h.Child<QWidget>(h.Child<QRadioButton>("rbJPEGCopy")->isChecked()
+                                                     ? "rbJPEGCopy"
+                                                     : "rbJPEGConvert"));
+      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(w.focusWidget(), existing);
+      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(w.focusWidget(), h.Child<QWidget>("cbExitAfterConvert"));
+    }
   }
 
   void typingInThePrefixTicksCbPref() {
@@ -267,7 +294,7 @@ class MainWindowTest : public QObject {
     h.WriteIni("[Main]\ncbPref=1\n");
     TfmMain& w = h.Show();
     QLineEdit* pref = h.Child<QLineEdit>("edPref");
-    w.MarkField(TFolderField::kPrefix);
+    w.model().MarkField(TFolderField::kPrefix);
     QCOMPARE(Base(pref), TfmMain::Colour(TFieldColour::kYellow));
     QTest::keyClicks(pref, "2");
     QCOMPARE(Base(pref), TfmMain::Colour(TFieldColour::kWindow));
@@ -279,8 +306,8 @@ class MainWindowTest : public QObject {
     QLineEdit* dest = h.Child<QLineEdit>("edDirDest");
     QLineEdit* other = h.Child<QLineEdit>("edDirDestOther");
     QCheckBox* copy_other = h.Child<QCheckBox>("cbCopyOther");
-    w.MarkField(TFolderField::kTarget);
-    w.MarkField(TFolderField::kOther);
+    w.model().MarkField(TFolderField::kTarget);
+    w.model().MarkField(TFolderField::kOther);
     QCOMPARE(Base(dest), TfmMain::Colour(TFieldColour::kYellow));
     QCOMPARE(TfmMain::Colour(TFieldColour::kYellow), QColor(255, 255, 0));
     QTest::keyClicks(other, "x");
@@ -291,7 +318,7 @@ class MainWindowTest : public QObject {
     QVERIFY(other->isEnabled());
     copy_other->click();
     QCOMPARE(Base(other), TfmMain::Colour(TFieldColour::kWindow));
-    w.MarkField(TFolderField::kTarget);
+    w.model().MarkField(TFolderField::kTarget);
     QTest::keyClicks(dest, "y");
     QCOMPARE(Base(dest), TfmMain::Colour(TFieldColour::kWindow));
   }
@@ -413,9 +440,10 @@ class MainWindowTest : public QObject {
     ScriptedBoxes boxes;
     boxes.Answer(QStringLiteral("Нет"));
     boxes.Answer(QStringLiteral("Отмена"));
-    QCOMPARE(w.Ask("Файл существует:\r\"a\"\r\rНажмите"_cp1251, TQuestionButtons::kYesNoCancel),
-             TAnswer::kNo);
-    QCOMPARE(w.Ask("Мало места"_cp1251, TQuestionButtons::kOkCancel), TAnswer::kCancel);
+    QCOMPARE(
+        w.model().Ask("Файл существует:\r\"a\"\r\rНажмите"_cp1251, TQuestionButtons::kYesNoCancel),
+        TAnswer::kNo);
+    QCOMPARE(w.model().Ask("Мало места"_cp1251, TQuestionButtons::kOkCancel), TAnswer::kCancel);
     const TBoxView& three = boxes.shown()[0];
     QCOMPARE(three.caption, QStringLiteral("Внимание!"));
     QCOMPARE(three.icon, QMessageBox::NoIcon);
@@ -432,21 +460,21 @@ class MainWindowTest : public QObject {
   void servicesShowTheirTexts() {
     WindowHarness h;
     TfmMain& w = h.Show();
-    w.SetStatus("Готово. Проблем 3"_cp1251);
+    w.model().SetStatus("Готово. Проблем 3"_cp1251);
     QCOMPARE(w.windowTitle(), QStringLiteral("Готово. Проблем 3"));
-    QCOMPARE(w.Status(), "Готово. Проблем 3"_cp1251);
-    w.SetTaskTitle("ф 12 оп 1 д 1 л 1.tif"_cp1251);
+    QCOMPARE(w.model().Status(), "Готово. Проблем 3"_cp1251);
+    w.model().SetTaskTitle("ф 12 оп 1 д 1 л 1.tif"_cp1251);
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ф 12 оп 1 д 1 л 1.tif"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Готово. Проблем 3"));
-    w.SetTaskTitle("Шифродел"_cp1251);
-    w.SetFreeSpaceText("Свободно 19 Mb"_cp1251);
+    w.model().SetTaskTitle("Шифродел"_cp1251);
+    w.model().SetFreeSpaceText("Свободно 19 Mb"_cp1251);
     QCOMPARE(h.Child<QLabel>("lbFreeSpace")->text(), QStringLiteral("Свободно 19 Mb"));
-    w.SetQualityText("80%");
+    w.model().SetQualityText("80%");
     QCOMPARE(h.Child<QLineEdit>("edPack")->text(), QStringLiteral("80%"));
-    w.SetBusyPointer(true);
-    w.SetBusyPointer(true);
+    w.model().SetBusyPointer(true);
+    w.model().SetBusyPointer(true);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    w.SetBusyPointer(false);
+    w.model().SetBusyPointer(false);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }
 };

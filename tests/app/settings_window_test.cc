@@ -109,6 +109,23 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(w.frameGeometry().bottom(), work.bottom());
   }
 
+  // A stored place comes back where it was, start after start, once the
+  // frame is known (the offscreen platform gives windows a frame too).
+  void aStoredPlaceStaysPutAcrossStarts() {
+    WindowHarness h;
+    h.WriteIni("[Main]\r\nLeft=100\r\nTop=50\r\n");
+    QPoint first;
+    for (int start = 0; start < 3; ++start) {
+      TfmMain& w = h.Show();
+      QTest::qWait(50);
+      if (start == 0) first = w.frameGeometry().topLeft();
+      QCOMPARE(w.frameGeometry().topLeft(), first);
+      h.Destroy();
+      const std::string ini = h.ReadIni();
+      QVERIFY2(ini.find("Left=100\r\nTop=50\r\n") != std::string::npos, ini.c_str());
+    }
+  }
+
   void everyKeyRoundTrips() {
     WindowHarness h;
     h.Show();

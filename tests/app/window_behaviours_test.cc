@@ -7,8 +7,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/edge_snap.h"
-#include "app/quality_step.h"
+#include "app/translations.h"
 #include "app/ui_text.h"
 #include "app/up_down_arrows.h"
 #include "text/cp1251_literal.h"
@@ -22,12 +21,14 @@ class WindowBehavioursTest : public QObject {
   Q_OBJECT
 
  private:
-  // Drops local files onto the window, as the desktop shell does.
-  static bool Drop(TfmMain& window, const QStringList& paths) {
+  // Drops local files onto the window or one of its controls, as the
+  // desktop shell does.
+  static bool Drop(QWidget& window, const QStringList& paths) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
+    data.setText(paths.join(u'\n'));  // file managers offer the paths as text too
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     if (!enter.isAccepted()) return false;
@@ -62,11 +63,6 @@ class WindowBehavioursTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, up);
     QFETCH(QString, stepped);
-    const TStepDirection direction = up ? TStepDirection::kUp : TStepDirection::kDown;
-    const std::optional<QString> result = StepQuality(text, direction);
-    QCOMPARE(result.has_value(), !stepped.isNull());
-    if (result) QCOMPARE(*result, stepped);
-
     WindowHarness h;
     h.Show();
     QLineEdit* pack = h.Child<QLineEdit>("edPack");
@@ -81,36 +77,6 @@ class WindowBehavioursTest : public QObject {
     pack->setText(text);
     QTest::keyClick(arrows, up ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(pack->text(), shown);
-  }
-
-  void snapping_data() {
-    QTest::addColumn<QRect>("work");
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QPoint>("placed");
-    const QRect screen(0, 0, 1024, 728);  // a task bar 40 pixels high at the bottom
-    QTest::newRow("15 from the left") << screen << QRect(15, 300, 418, 395) << QPoint(0, 300);
-    QTest::newRow("20 from the left") << screen << QRect(20, 300, 418, 395) << QPoint(0, 300);
-    QTest::newRow("21 from the left") << screen << QRect(21, 300, 418, 395) << QPoint(21, 300);
-    QTest::newRow("20 from the right") << screen << QRect(586, 300, 418, 395) << QPoint(606, 300);
-    QTest::newRow("21 from the right") << screen << QRect(585, 300, 418, 395) << QPoint(585, 300);
-    QTest::newRow("near the top") << screen << QRect(300, 12, 418, 395) << QPoint(300, 0);
-    QTest::newRow("over the task bar") << screen << QRect(300, 500, 418, 395) << QPoint(300, 333);
-    QTest::newRow("far outside") << screen << QRect(-5000, -5000, 418, 395) << QPoint(0, 0);
-    QTest::newRow("wider than the work area")
-        << screen << QRect(100, 100, 1100, 395) << QPoint(-76, 100);
-    QTest::newRow("taller than the work area")
-        << screen << QRect(100, 100, 418, 800) << QPoint(100, -72);
-    QTest::newRow("task bar on the left")
-        << QRect(100, 0, 924, 768) << QRect(110, 300, 418, 395) << QPoint(100, 300);
-    QTest::newRow("left of a task bar on the left")
-        << QRect(100, 0, 924, 768) << QRect(40, 300, 418, 395) << QPoint(100, 300);
-  }
-
-  void snapping() {
-    QFETCH(QRect, work);
-    QFETCH(QRect, window);
-    QFETCH(QPoint, placed);
-    QCOMPARE(SnapToWorkArea(window, work), placed);
   }
 
   void dropsSetTheSourceFolder() {
@@ -135,6 +101,31 @@ class WindowBehavioursTest : public QObject {
     QVERIFY(Drop(w, {QStringLiteral("/a.tif")}));
     QCOMPARE(source->text(), QStringLiteral("/"));
 #endif
+  }
+
+  // A field does not take the drop for itself: wherever it lands, the first
+  // item sets the source folder.
+  void dropsOnAFieldSetTheSourceFolder() {
+    WindowHarness h;
+    h.Show();
+    const QString folder = FromCp1251(h.dir() / "Сканы 2007"_cp1251);
+    h.dir().WriteFile("Сканы 2007/a.tif"_cp1251, "x");
+    for (const char* name : {"edDirDest", "edPref", "edDirDestOther", "edPack", "edDirSrc"}) {
+      QLineEdit* field = h.Child<QLineEdit>(name);
+      const QString before = field->text();
+      h.Child<QLineEdit>("edDirSrc")->clear();
+      QVERIFY2(Drop(*field, {folder}), name);
+      QCOMPARE(h.Child<QLineEdit>("edDirSrc")->text(), folder);
+      if (field != h.Child<QLineEdit>("edDirSrc")) QCOMPARE(field->text(), before);
+    }
+  }
+
+  // The folder browser and the fields' context menus are Qt's own: they
+  // speak Russian like the rest of the window.
+  void qtsOwnTextsAreRussian() {
+    QVERIFY(InstallRussianTranslations(*QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Копировать"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Directory:"), QStringLiteral("Каталог:"));
   }
 
   void aDroppedPathIsCutAt255Characters() {

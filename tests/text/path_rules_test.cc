@@ -56,5 +56,31 @@ TEST(PathRules, JoinAlwaysAddsTheSeparator) {
   EXPECT_EQ(JoinPath("/s", "a", PathStyle::kPosix), "/s/a");
 }
 
+// The factory folders of the window are Windows paths: on a POSIX system
+// they name no place from the root and must not be created in the working
+// folder.
+TEST(PathRules, AbsolutePathsStartAtARootOfTheirSystem) {
+  const struct {
+    const char* path;
+    bool windows;
+    bool posix;
+  } cases[] = {
+      {"G:\\Photo", true, false},
+      {"g:/Photo", true, false},
+      {"G:", false, false},
+      {"G:Photo", false, false},
+      {"\\\\server\\share", true, false},
+      {"\\Photo", false, false},
+      {"/srv/photo", false, true},
+      {"Photo", false, false},
+      {"", false, false},
+      {"1:\\Photo", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAbsolutePath(c.path, PathStyle::kWindows), c.windows) << c.path;
+    EXPECT_EQ(IsAbsolutePath(c.path, PathStyle::kPosix), c.posix) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace shifrodel

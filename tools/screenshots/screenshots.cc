@@ -108,7 +108,7 @@ void Press(QMessageBox* box, const QString& label) {
 
 int Main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(kProductName);
+  QCoreApplication::setApplicationName(kApplicationTitle);
   if (argc != 3) {
     std::fprintf(stderr, "usage: shifrodel-screenshots SAMPLE_ROOT OUT_DIR\n");
     return 2;
