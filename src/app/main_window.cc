@@ -235,6 +235,7 @@ void TfmMain::btRepackClick() {
   options.SourceFolder = *source;
   options.ExitAfterRun = [this] { return cbExitAfterConvert_->isChecked(); };
   options.ExitOnlyIfNoProblems = [this] { return cbExitAfterConvertGood_->isChecked(); };
+  options.Workers = workers_;
   RunJob([&] { RunRepack(job_, options); });
 }
 
