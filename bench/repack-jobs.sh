@@ -3,7 +3,8 @@
 # uncompressed A4 300 dpi RGB scans (the copy-run benchmark's generator, each
 # file a copy of its own) is repacked with `shifrodel-batch repack --jobs 1`
 # and `--jobs 2`, by turns, RUNS times each on fresh copies; prints the
-# median seconds and files per second of each and their ratio, and checks
+# median seconds and files per second of each and their ratio (with each
+# run's wall and CPU seconds, which tell a busy machine), and checks
 # that both leave the same bytes and replace the same files.
 #
 #   bench/repack-jobs.sh [BUILD_DIR]     PAGES=40 RUNS=3 WORK=/tmp/shifrodel-bench-repack
@@ -27,15 +28,14 @@ echo "tree: $files TIFF files, $(du -sm "$work/src" | cut -f1) MB in $work/src"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # repack JOBS: repacks a fresh copy of the tree into $work/out-JOBS; prints
-# the wall time in seconds.
+# the wall and the CPU (user + system) seconds.
 repack() {
-  local out=$work/out-$1 start end
+  local out=$work/out-$1
   rm -rf "$out" && cp -r "$work/src" "$out"
   sync
-  start=$(date +%s.%N)
-  "$batch" repack --verbose --jobs "$1" "$out" >"$work/lines-$1.txt" 2>/dev/null </dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+  /usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
+    "$batch" repack --verbose --jobs "$1" "$out" >"$work/lines-$1.txt" 2>/dev/null </dev/null
+  awk '{printf "%.2f/%.2f\n", $1, $2 + $3}' "$work/time.txt"
 }
 
 declare -A times
@@ -44,9 +44,9 @@ for ((r = 0; r < runs; r++)); do
 done
 declare -A result
 for jobs in 1 2; do
-  result[$jobs]=$(printf '%s\n' ${times[$jobs]} | median)
-  printf -- '--jobs %d  %8.2f s  %7.2f files/s   (runs: %s)\n' "$jobs" "${result[$jobs]}" \
-    "$(echo "$files / ${result[$jobs]}" | bc -l)" "${times[$jobs]% }"
+  result[$jobs]=$(printf '%s\n' ${times[$jobs]} | cut -d/ -f1 | median)
+  printf -- '--jobs %d  %8.2f s  %7.2f files/s   (runs, wall/cpu s: %s)\n' "$jobs" \
+    "${result[$jobs]}" "$(echo "$files / ${result[$jobs]}" | bc -l)" "${times[$jobs]% }"
 done
 printf 'speed-up of --jobs 2: %.2fx (%d hardware threads, load average %s)\n' \
   "$(echo "${result[1]} / ${result[2]}" | bc -l)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"

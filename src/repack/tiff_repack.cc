@@ -23,7 +23,7 @@ constexpr std::size_t kSearchAhead = 64;
 // the temporary files of all the files in flight, were each as large as it
 // (an LZW version of noise is somewhat larger), would fill at most a
 // quarter of the room last measured. Near the guard's limit nothing is
-// written ahead.
+// written ahead; a disk that cannot be measured holds nothing back.
 bool RoomAhead(JobContext& job, const std::string& path, std::size_t in_flight) {
   if (job.state.FreeSpaceUnknown) return true;
   const std::optional<std::int64_t> size = job.fs.FileSize(path);

@@ -10,27 +10,9 @@
 #include <future>
 #include <memory>
 #include <new>
-#include <utility>
 
 namespace shifrodel::testing {
 namespace {
-
-// A result that counts the copies of it alive.
-class Counted {
- public:
-  explicit Counted(std::atomic<int>& alive) : alive_(&alive) { ++*alive_; }
-  Counted(Counted&& other) noexcept : alive_(std::exchange(other.alive_, nullptr)) {}
-  Counted& operator=(Counted&& other) noexcept {
-    std::swap(alive_, other.alive_);
-    return *this;
-  }
-  ~Counted() {
-    if (alive_ != nullptr) --*alive_;
-  }
-
- private:
-  std::atomic<int>* alive_;
-};
 
 // A task that tells when it has started and then waits for the gate.
 class Gated {
@@ -96,22 +78,24 @@ TEST(WorkAhead, WhatATaskThrowsIsWorkNotDone) {
   EXPECT_FALSE(ahead.Holds("a"));
 }
 
+// Each result is a copy of one shared token; when none is left but the
+// test's own, every result went.
 TEST(WorkAhead, ResultsNeverTakenAreDestroyedWhenItGoes) {
-  std::atomic<int> alive{0};
+  const auto token = std::make_shared<int>(0);
   Gated gated;
   {
-    WorkAhead<Counted> ahead(2, 3);
-    ahead.Add("done", [&alive] { return Counted(alive); });
+    WorkAhead<std::shared_ptr<int>> ahead(2, 3);
+    ahead.Add("done", [&token] { return token; });
     const std::function<int()> gate = gated.Task(0);
-    ahead.Add("under way", [&alive, gate] {
+    ahead.Add("under way", [&token, gate] {
       gate();
-      return Counted(alive);
+      return token;
     });
-    ahead.Add("queued", [&alive] { return Counted(alive); });
+    ahead.Add("queued", [&token] { return token; });
     gated.WaitUntilStarted();
     gated.Open();
   }
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(token.use_count(), 1);
 }
 
 }  // namespace

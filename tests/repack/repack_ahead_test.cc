@@ -206,6 +206,36 @@ TEST(RepackAhead, StopEndsTheWalkAtTheSameFileAndLeavesNoTemporaryFile) {
   }
 }
 
+// Near the free-space guard's limit nothing is written ahead: every scan's
+// temporary file is created during the scan's own turn.
+TEST(RepackAhead, WritesNothingAheadWhenTheDiskIsNearlyFull) {
+  TempDir dir;
+  FaultyFileSystem fs;
+  fs.ScriptDiskFree({std::uint64_t{25} << 20});
+  ScriptedWindow window;
+  FakeClock clock;
+  TRunState state;
+  JobContext job{state, window, fs, clock};
+  std::map<std::string, std::string> status_at_creation;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "scan " + std::to_string(i) + ".tif";
+    TestPage page;
+    page.width = 1024;
+    page.length = 1536;
+    WriteTestTiff(dir / name, {page});
+    const std::string temporary = dir / TemporaryNameFor(name);
+    fs.Before(FsOp::kCreateWrite, temporary,
+              [&, name] { status_at_creation[name] = window.Status(); });
+  }
+  TRepackOptions options;
+  options.SourceFolder = dir.path();
+  options.Workers = 2;
+  RunRepack(job, options);
+  ASSERT_EQ(status_at_creation.size(), 4u);
+  for (const auto& [name, status] : status_at_creation) EXPECT_EQ(status, name + "...");
+  EXPECT_TRUE(window.questions().empty());
+}
+
 // One scan's turn with its work done ahead on a worker first, the test
 // waiting for that work before the turn comes.
 class ScanDoneAhead : public ::testing::Test {
