@@ -30,7 +30,9 @@ std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::stri
   auto work = std::make_unique<ReencodedTiff>(fs, TemporaryPathOf(path));
   if (!work->reencoder.Open(path)) return nullptr;
   work->time = fs.GetLastWriteDosTime(path);
-  const bool written = work->reencoder.Write(work->temporary.path());
+  // The worker waits for the medium, so that the replace at the turn has
+  // little left to wait for.
+  const bool written = work->reencoder.Write(work->temporary.path(), true);
   work->temporary.set_exists(work->reencoder.created());
   if (!written) return nullptr;
   if (work->time) fs.SetLastWriteDosTime(work->temporary.path(), *work->time);
