@@ -7,6 +7,13 @@
 # run's wall and CPU seconds, which tell a busy machine), and checks
 # that both leave the same bytes and replace the same files.
 #
+# WORK on a tmpfs (/dev/shm/...) measures the re-encoding alone; on a slow
+# disk the flush of every replaced file bounds both runs. Under the kernel's
+# autogroup scheduling a session shares the processors with the other
+# sessions as one, whatever its threads: on a busy machine the speed-up
+# shows only when the benchmark's session has the larger share (as root:
+# setsid bash -c 'echo -20 >/proc/self/autogroup; exec bench/repack-jobs.sh').
+#
 #   bench/repack-jobs.sh [BUILD_DIR]     PAGES=40 RUNS=3 WORK=/tmp/shifrodel-bench-repack
 set -euo pipefail
 export LC_ALL=C.UTF-8
