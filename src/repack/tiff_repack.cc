@@ -19,15 +19,20 @@ namespace {
 // re-encode ahead.
 constexpr std::size_t kSearchAhead = 64;
 
-// The disk room the work ahead may take: a file is taken ahead only while
-// the temporary files of all the files in flight, were each as large as it
-// (an LZW version of noise is somewhat larger), would fill at most a
-// quarter of the room last measured. Near the guard's limit nothing is
-// written ahead; a disk that cannot be measured holds nothing back.
+// The largest file re-encoded ahead. A larger one is re-encoded at its own
+// turn, so that Stop never waits long for work ahead that is under way.
+constexpr std::int64_t kLargestAhead = std::int64_t{256} << 20;
+
+// Whether a file may be re-encoded ahead: it is no larger than the above,
+// and the temporary files of all the files in flight, were each twice as
+// large as it (an LZW version of noise is somewhat larger), would fill at
+// most a quarter of the room last measured. Near the guard's limit nothing
+// is written ahead; a disk that cannot be measured holds nothing back.
 bool RoomAhead(JobContext& job, const std::string& path, std::size_t in_flight) {
-  if (job.state.FreeSpaceUnknown) return true;
   const std::optional<std::int64_t> size = job.fs.FileSize(path);
-  if (!size || job.state.FreeSpaceMb <= 0) return false;
+  if (!size || *size > kLargestAhead) return false;
+  if (job.state.FreeSpaceUnknown) return true;
+  if (job.state.FreeSpaceMb <= 0) return false;
   const std::int64_t free_bytes = std::int64_t{job.state.FreeSpaceMb} << 20;
   return *size * 2 * static_cast<std::int64_t>(in_flight) <= free_bytes / 4;
 }
