@@ -310,6 +310,10 @@ class ScanChangedAfterItWasReadAhead : public ScanDoneAhead,
 // The turn reads the scan as it is now: its new version is repacked, or left
 // when it is no TIFF image; the older pixels are never put in its place.
 TEST_P(ScanChangedAfterItWasReadAhead, IsReadAgainAtItsTurn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a scan read ahead stays open until its turn, and Windows lets no other "
+                  "program write, replace or delete a file open so";
+#endif
   const std::string scan = Scan("scan.tif");
   DoAhead(scan);
   const bool is_tiff = GetParam().apply(dir_, scan);
