@@ -29,13 +29,11 @@ std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::stri
   if (!attributes || (*attributes & kAttrReadOnly)) return nullptr;
   auto work = std::make_unique<ReencodedTiff>(fs, TemporaryPathOf(path));
   if (!work->reencoder.Open(path)) return nullptr;
-  work->time = fs.GetLastWriteDosTime(path);
   // The worker waits for the medium, so that the replace at the turn has
   // little left to wait for.
   const bool written = work->reencoder.Write(work->temporary.path(), true);
   work->temporary.set_exists(work->reencoder.created());
   if (!written) return nullptr;
-  if (work->time) fs.SetLastWriteDosTime(work->temporary.path(), *work->time);
   const std::optional<std::int64_t> size = fs.FileSize(work->temporary.path());
   const std::optional<FileStamp> read = work->reencoder.source_stamp();
   if (!size || !read) return nullptr;
@@ -90,12 +88,17 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
 
   job.window.SetStatus(name + "...");
   job.window.PumpMessages();
-  if (!done_ahead) {
+  if (done_ahead) {
+    // The file is still the version read ahead, so this is its time. File
+    // times are read and set here rather than on the worker: the C
+    // library's local-time rules are one process-wide state.
+    work->time = fs.GetLastWriteDosTime(path);
+  } else {
     const bool written = reencoder.Write(temporary.path());
     temporary.set_exists(reencoder.created());
     if (!written) return leave(reencoder.why());
-    if (work->time) fs.SetLastWriteDosTime(temporary.path(), *work->time);
   }
+  if (work->time) fs.SetLastWriteDosTime(temporary.path(), *work->time);
 
   const std::optional<std::int64_t> old_size = fs.FileSize(path);
   const std::optional<std::int64_t> new_size = fs.FileSize(temporary.path());

@@ -53,7 +53,7 @@ struct ReencodedTiff {
 
   TiffReencoder reencoder;
   TemporaryFile temporary;
-  // The file's last-write time, read once it was open.
+  // The file's last-write time, read at its turn once it was open.
   std::optional<std::uint32_t> time;
   // Set when written ahead: the temporary file's size then, and whether it
   // already proved to hold everything the file held.
@@ -66,7 +66,8 @@ using TiffWorkAhead = WorkAhead<std::unique_ptr<ReencodedTiff>>;
 
 // The slow part of the turn of the file at `path`, done ahead of it (on a
 // worker thread, through `fs`, which must allow that): the LZW version
-// written and, when it is smaller, compared with the file. Null when the
+// written and, when it is smaller, flushed and compared with the file; its
+// time is set at the turn. Null when the
 // file is read-only or the work failed; the turn then does it all itself.
 std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::string& path);
 
