@@ -1,5 +1,7 @@
 // shifrodel-batch repack: the TIFF repack of the window, on a console.
-//   repack [--verbose] FOLDER
+//   repack [--verbose] [--jobs N] FOLDER
+// --jobs: how many threads re-encode the coming TIFF files ahead (as the
+// copy command's; the machine's hardware threads unless told).
 // With --verbose, one line per TIFF file: its path, a tab, and "replaced
 // OLD -> NEW", "kept OLD -> NEW" (sizes in bytes) or "left: REASON", then
 // " (NOTE)" when there is something more to tell. The last line is the
@@ -10,6 +12,8 @@
 #include "cli/console_window.h"
 #include "cli/interrupt.h"
 #include "repack/tiff_repack.h"
+#include "run/default_workers.h"
+#include "text/int_text.h"
 
 namespace shifrodel::cli {
 namespace {
@@ -18,9 +22,10 @@ constexpr int kExitFinished = 0;
 constexpr int kExitStopped = 2;
 
 int Usage(const char* problem) {
-  std::fprintf(stderr,
-               "shifrodel-batch repack: %s\nusage: shifrodel-batch repack [--verbose] FOLDER\n",
-               problem);
+  std::fprintf(
+      stderr,
+      "shifrodel-batch repack: %s\nusage: shifrodel-batch repack [--verbose] [--jobs N] FOLDER\n",
+      problem);
   return kExitCopyUsage;
 }
 
@@ -45,10 +50,16 @@ std::string Describe(const TRepackOutcome& o) {
 
 int RunRepackCommand(const Arguments& args) {
   bool verbose = false;
+  int jobs = DefaultWorkers();
   std::vector<std::string> folders;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--verbose") {
       verbose = true;
+    } else if (a == "--jobs") {
+      if (i + 1 == args.size()) return Usage("--jobs needs a value");
+      jobs = IntTextOr(args[++i], 0);
+      if (jobs < 1 || jobs > 256) return Usage("--jobs takes a number from 1 to 256");
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage(("unknown option " + a).c_str());
     } else {
@@ -64,6 +75,7 @@ int RunRepackCommand(const Arguments& args) {
   window.OnInterrupt([&state] { state.StopRequested = true; });
   TRepackOptions options;
   options.SourceFolder = folders[0];
+  options.Workers = jobs;
   if (verbose) {
     options.OnFileDone = [&window](const TRepackOutcome& o) {
       window.EndProgressLine();

@@ -3,43 +3,52 @@
 // is written, smaller and verified, and the original has not changed since.
 #include "repack/repack_file.h"
 
-#include <cstdint>
-#include <optional>
-
-#include "platform/file_system.h"
 #include "platform/temporary_files.h"
-#include "repack/tiff/tiff_reencoder.h"
 #include "text/path_rules.h"
 
 namespace shifrodel {
 namespace {
 
-// The temporary file of one turn: deleted when the turn ends, unless it has
-// taken the TIFF file's place.
-class TemporaryFile {
- public:
-  TemporaryFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (exists_) fs_.DeleteFile(path_);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  void set_exists(bool exists) { exists_ = exists; }
-
- private:
-  FileSystem& fs_;
-  std::string path_;
-  bool exists_ = false;
-};
-
 // The attributes a replaced file keeps (read-only files are never replaced).
 constexpr std::uint32_t kKeptAttributes = kAttrHidden | kAttrSystem | kAttrArchive;
 
+std::string TemporaryPathOf(const std::string& path) {
+  return std::string(ExtractFileFolder(path)) + TemporaryNameFor(ExtractFileName(path));
+}
+
+// Work done ahead stands for the file only while the file is the version
+// that was read (the same file, size and full-precision last-write time)
+// and its temporary file the one that was written.
+bool StillStands(FileSystem& fs, const std::string& path, const ReencodedTiff& work) {
+  const std::optional<FileStamp> read = work.reencoder.source_stamp();
+  return read && fs.GetFileStamp(path) == read &&
+         fs.FileSize(work.temporary.path()) == work.written_size;
+}
+
 }  // namespace
 
-TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const std::string& name) {
+std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::string& path) {
+  const std::optional<std::uint32_t> attributes = fs.GetAttributes(path);
+  if (!attributes || (*attributes & kAttrReadOnly)) return nullptr;
+  auto work = std::make_unique<ReencodedTiff>(fs, TemporaryPathOf(path));
+  if (!work->reencoder.Open(path)) return nullptr;
+  // The worker waits for the medium, so that the replace at the turn has
+  // little left to wait for.
+  const bool written = work->reencoder.Write(work->temporary.path(), true);
+  work->temporary.set_exists(work->reencoder.created());
+  if (!written) return nullptr;
+  const std::optional<std::int64_t> size = fs.FileSize(work->temporary.path());
+  const std::optional<FileStamp> read = work->reencoder.source_stamp();
+  if (!size || !read) return nullptr;
+  work->written_size = *size;
+  if (*size > 0 && read->size > *size) {
+    work->verified = work->reencoder.Verify(work->temporary.path());
+  }
+  return work;
+}
+
+TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const std::string& name,
+                              TiffWorkAhead* ahead) {
   TRepackOutcome outcome;
   outcome.path = path;
   const auto leave = [&outcome](std::string reason) {
@@ -53,26 +62,46 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
   job.window.SetStatus(name);
   // The temporary file has a name of our own form, so that a user's file is
   // never taken for it (such as one named like the file with "_" appended,
-  // which is left as it is, and said so); one an earlier turn left behind
-  // when it was killed is removed now.
+  // which is left as it is, and said so).
   if (fs.FileExists(path + "_"))
     outcome.note = "a file named " + name + "_ beside it is left as it is";
-  TemporaryFile temporary(fs, std::string(ExtractFileFolder(path)) + TemporaryNameFor(name));
-  if (fs.FileExists(temporary.path())) fs.DeleteFile(temporary.path());
+  std::unique_ptr<ReencodedTiff> work;
+  if (ahead != nullptr) {
+    work = ahead->Take(path, [&job] { job.window.PumpMessages(); }).value_or(nullptr);
+    // A file changed since it was read ahead (a scan replaced by a rescan)
+    // is read again now; its older version goes with its temporary file.
+    if (work && !StillStands(fs, path, *work)) work.reset();
+  }
+  const bool done_ahead = work != nullptr;
+  if (!done_ahead) {
+    work = std::make_unique<ReencodedTiff>(fs, TemporaryPathOf(path));
+    // One an earlier turn left behind when it was killed is removed now.
+    if (fs.FileExists(work->temporary.path())) fs.DeleteFile(work->temporary.path());
+  }
+  TiffReencoder& reencoder = work->reencoder;
+  TemporaryFile& temporary = work->temporary;
   const std::optional<std::uint32_t> attributes = fs.GetAttributes(path);
   if (!attributes) return leave("its attributes cannot be read");
   if (*attributes & kAttrReadOnly) return leave("it is read-only");
-  TiffReencoder reencoder(fs);
-  if (!reencoder.Open(path)) return leave(reencoder.why());
-  // Read once the file is open, so that it is the time of the version read.
-  const std::optional<std::uint32_t> time = fs.GetLastWriteDosTime(path);
+  if (!done_ahead) {
+    if (!reencoder.Open(path)) return leave(reencoder.why());
+    // Read once the file is open, so that it is the time of the version read.
+    work->time = fs.GetLastWriteDosTime(path);
+  }
 
   job.window.SetStatus(name + "...");
   job.window.PumpMessages();
-  const bool written = reencoder.Write(temporary.path());
-  temporary.set_exists(reencoder.created());
-  if (!written) return leave(reencoder.why());
-  if (time) fs.SetLastWriteDosTime(temporary.path(), *time);
+  if (done_ahead) {
+    // The file is still the version read ahead, so this is its time. File
+    // times are read and set here rather than on the worker: the C
+    // library's local-time rules are one process-wide state.
+    work->time = fs.GetLastWriteDosTime(path);
+  } else {
+    const bool written = reencoder.Write(temporary.path());
+    temporary.set_exists(reencoder.created());
+    if (!written) return leave(reencoder.why());
+  }
+  if (work->time) fs.SetLastWriteDosTime(temporary.path(), *work->time);
 
   const std::optional<std::int64_t> old_size = fs.FileSize(path);
   const std::optional<std::int64_t> new_size = fs.FileSize(temporary.path());
@@ -83,7 +112,7 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
     outcome.result = TRepackResult::kKept;
     return outcome;
   }
-  if (!reencoder.Verify(temporary.path())) return leave(reencoder.why());
+  if (!work->verified && !reencoder.Verify(temporary.path())) return leave(reencoder.why());
   const std::optional<FileStamp> read = reencoder.source_stamp();
   reencoder.Close();  // Windows replaces no file that is open
   fs.SetAttributes(temporary.path(), *attributes & kKeptAttributes);

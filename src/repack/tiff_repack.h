@@ -21,10 +21,14 @@ struct TRepackOptions {
   LiveField<bool> ExitOnlyIfNoProblems = FixedField(true);
   // Told what became of every TIFF file; may be empty.
   RepackOutcomeFn OnFileDone;
+  // With more than one, the coming TIFF files are re-encoded ahead on that
+  // many threads; what the repack asks, shows and replaces is the same.
+  int Workers = 1;
 };
 
 // The whole repack, from clearing the stop flag to the final caption and the
-// exit after finish. Returns when the window is idle again.
+// exit after finish. Returns when the window is idle again, with no work
+// ahead left running and no temporary file of it left on disk.
 void RunRepack(JobContext& job, const TRepackOptions& options);
 
 }  // namespace shifrodel

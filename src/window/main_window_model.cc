@@ -454,6 +454,7 @@ void MainWindowModel::btRepackClick() {
   options.SourceFolder = *source;
   options.ExitAfterRun = [this] { return State(TControl::cbExitAfterConvert).checked; };
   options.ExitOnlyIfNoProblems = [this] { return State(TControl::cbExitAfterConvertGood).checked; };
+  options.Workers = workers_;
   RunJob([&] { RunRepack(job_, options); });
 }
 

@@ -49,6 +49,22 @@ TEST(RepackCommand, RefusesWrongUsage) {
   EXPECT_EQ(cli::RunRepackCommand({}), cli::kExitCopyUsage);
   EXPECT_EQ(cli::RunRepackCommand({"a", "b"}), cli::kExitCopyUsage);
   EXPECT_EQ(cli::RunRepackCommand({"--quiet", "a"}), cli::kExitCopyUsage);
+  for (const char* jobs : {"0", "257", "two", ""}) {
+    EXPECT_EQ(cli::RunRepackCommand({"--jobs", jobs, "a"}), cli::kExitCopyUsage) << jobs;
+  }
+  EXPECT_EQ(cli::RunRepackCommand({"a", "--jobs"}), cli::kExitCopyUsage);
+}
+
+TEST(RepackCommand, RepacksWithTheWorkersItIsGiven) {
+  for (const char* jobs : {"1", "3"}) {
+    TempDir dir;
+    const std::string scan = dir / "scan.tif";
+    WriteTestTiff(scan, {TestPage{}});
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(cli::RunRepackCommand({"--jobs", jobs, dir.path()}), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CompressionOf(scan), COMPRESSION_LZW) << jobs;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "repack/tiff/tiff_reencoder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "imaging/tiff/tiff_file.h"
@@ -139,7 +140,7 @@ bool TiffReencoder::Open(const std::string& path) {
   return true;
 }
 
-bool TiffReencoder::Write(const std::string& target) {
+bool TiffReencoder::Write(const std::string& target, bool flush_when_smaller) {
   created_ = false;
   if (source_ == nullptr) return Fail("no source is open");
   int os_error = 0;
@@ -186,7 +187,14 @@ bool TiffReencoder::Write(const std::string& target) {
     }
     link = next_field;
   }
-  if (!writer.Flush() || !out->Close()) return Fail("the temporary file cannot be written");
+  if (!writer.Flush()) return Fail("the temporary file cannot be written");
+  if (flush_when_smaller && source.stamp) {
+    const std::int64_t size = out->Seek(0, SEEK_END);
+    if (size > 0 && size < source.stamp->size && !out->Sync()) {
+      return Fail("the temporary file cannot be flushed");
+    }
+  }
+  if (!out->Close()) return Fail("the temporary file cannot be written");
   return true;
 }
 

@@ -29,11 +29,13 @@ class TiffReencoder {
   // or holds something that cannot be carried (see tiff_page_plan.h).
   bool Open(const std::string& path);
 
-  // Writes the LZW version to `target`, creating or replacing it; it is not
-  // flushed to the medium. False, with why(), when the source cannot be
-  // decoded or the target cannot be created or written; created() then
-  // tells whether `target` exists and must be deleted.
-  bool Write(const std::string& target);
+  // Writes the LZW version to `target`, creating or replacing it. It is
+  // flushed to the medium only with `flush_when_smaller` and when it is
+  // smaller than the source, so that putting it in the source's place
+  // later has little left to wait for. False, with why(), when the source
+  // cannot be decoded or the target cannot be created, written or flushed;
+  // created() then tells whether `target` exists and must be deleted.
+  bool Write(const std::string& target, bool flush_when_smaller = false);
   bool created() const { return created_; }
 
   // Reads `target` back and compares it with the source, page by page:
