@@ -89,7 +89,7 @@ void BuildTree(const TempDir& dir) {
   const auto scan = [&dir](const std::string& relative, TestPage page) {
     const std::string path = dir / NativeSeparators(relative);
     NativeFileSystem().ForceFolders(std::string(ExtractFileFolder(path)));
-    WriteTestTiff(path, {page, page});
+    WriteTiff(path, {page, page});
     NativeFileSystem().SetLastWriteDosTime(path, OldTime());
     return path;
   };
@@ -221,8 +221,8 @@ TEST(RepackAhead, WritesNothingAheadWhenTheDiskIsNearlyFull) {
     const std::string name = "scan " + std::to_string(i) + ".tif";
     TestPage page;
     page.width = 1024;
-    page.length = 1536;
-    WriteTestTiff(dir / name, {page});
+    page.height = 1536;
+    WriteTiff(dir / name, {page});
     const std::string temporary = dir / TemporaryNameFor(name);
     fs.Before(FsOp::kCreateWrite, temporary,
               [&, name] { status_at_creation[name] = window.Status(); });
@@ -244,7 +244,7 @@ class ScanDoneAhead : public ::testing::Test {
 
   std::string Scan(const std::string& name, TestPage page = {}) {
     const std::string path = dir_ / name;
-    WriteTestTiff(path, {page});
+    WriteTiff(path, {page});
     NativeFileSystem().SetLastWriteDosTime(path, OldTime());
     return path;
   }
@@ -341,20 +341,20 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ScanChangedAfterItWasReadAhead,
     ::testing::Values(Change{"RescannedInPlaceToTheSameSize",
                              [](const TempDir&, const std::string& path) {
-                               WriteTestTiff(path, {OtherPixels()});
+                               WriteTiff(path, {OtherPixels()});
                                return true;
                              }},
                       Change{"ReplacedByAnotherOfTheSameSizeAndDate",
                              [](const TempDir& dir, const std::string& path) {
                                const std::string other = dir / "rescan.tif";
-                               WriteTestTiff(other, {OtherPixels()});
+                               WriteTiff(other, {OtherPixels()});
                                NativeFileSystem().SetLastWriteDosTime(other, OldTime());
                                NativeFileSystem().ReplaceFile(other, path);
                                return true;
                              }},
                       Change{"GrownByAPage",
                              [](const TempDir&, const std::string& path) {
-                               WriteTestTiff(path, {TestPage{}, OtherPixels()});
+                               WriteTiff(path, {TestPage{}, OtherPixels()});
                                return true;
                              }},
                       Change{"OverwrittenWithNoImage",

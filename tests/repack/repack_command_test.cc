@@ -59,7 +59,7 @@ TEST(RepackCommand, RepacksWithTheWorkersItIsGiven) {
   for (const char* jobs : {"1", "3"}) {
     TempDir dir;
     const std::string scan = dir / "scan.tif";
-    WriteTestTiff(scan, {TestPage{}});
+    WriteTiff(scan, {TestPage{}});
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(cli::RunRepackCommand({"--jobs", jobs, dir.path()}), 0);
     ::testing::internal::GetCapturedStdout();
