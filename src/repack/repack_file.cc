@@ -3,6 +3,8 @@
 // is written, smaller and verified, and the original has not changed since.
 #include "repack/repack_file.h"
 
+#include <new>
+
 #include "platform/temporary_files.h"
 #include "text/path_rules.h"
 
@@ -47,8 +49,10 @@ std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::stri
   return work;
 }
 
-TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const std::string& name,
-                              TiffWorkAhead* ahead) {
+namespace {
+
+TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::string& name,
+                          TiffWorkAhead* ahead) {
   TRepackOutcome outcome;
   outcome.path = path;
   const auto leave = [&outcome](std::string reason) {
@@ -125,6 +129,24 @@ TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const st
   temporary.set_exists(false);
   outcome.result = TRepackResult::kReplaced;
   return outcome;
+}
+
+}  // namespace
+
+TRepackOutcome RepackTiffFile(JobContext& job, const std::string& path, const std::string& name,
+                              TiffWorkAhead* ahead) {
+  try {
+    return RepackTurn(job, path, name, ahead);
+  } catch (const std::bad_alloc&) {
+    // One page too large for the memory at hand leaves its file as it is
+    // (its temporary file went with the turn's objects); the repack of the
+    // others goes on.
+    TRepackOutcome outcome;
+    outcome.path = path;
+    outcome.result = TRepackResult::kLeft;
+    outcome.reason = "it does not fit in the memory at hand";
+    return outcome;
+  }
 }
 
 }  // namespace shifrodel

@@ -277,6 +277,25 @@ TEST_F(RepackTest, AnUnexpectedFailureEndsTheRepackWithItsClosingSteps) {
   EXPECT_EQ(Bytes(scan), before);
 }
 
+// A file whose repack runs out of memory (here as its copy is read back) is
+// left whole, without its temporary file; the repack goes on to the next.
+TEST_F(RepackTest, AFileThatRunsOutOfMemoryIsLeftAndTheRepackGoesOn) {
+  const std::string first = Scan("a.tif");
+  const std::string second = Scan("b.tif");
+  const std::string before = Bytes(first);
+  fs_.Fail(FsOp::kOpenRead, Temporary(first)).Throws();
+  Run();
+  ASSERT_NE(OutcomeOf(first), nullptr);
+  EXPECT_EQ(OutcomeOf(first)->result, TRepackResult::kLeft);
+  EXPECT_EQ(OutcomeOf(first)->reason, "it does not fit in the memory at hand");
+  EXPECT_EQ(Bytes(first), before);
+  EXPECT_FALSE(Exists(Temporary(first)));
+  ASSERT_NE(OutcomeOf(second), nullptr);
+  EXPECT_EQ(OutcomeOf(second)->result, TRepackResult::kReplaced) << OutcomeOf(second)->reason;
+  EXPECT_EQ(window_.Status(), W("Готово."));
+  EXPECT_TRUE(window_.errors().empty());
+}
+
 TEST_F(RepackTest, AMissingSourceFolderVisitsNothing) {
   TRepackOptions options;
   options.SourceFolder = dir_ / "missing";
