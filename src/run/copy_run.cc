@@ -1,3 +1,8 @@
+// The copy run from start to end: it checks the folders and the prefix,
+// opens fp.log, walks the source tree handing each file to the file step
+// (with the conversions done ahead), then closes fp.log, sets the caption
+// with the problem count, reports what could not be written, and closes
+// the program after the run when asked to.
 #include "run/copy_run.h"
 
 #include <utility>
