@@ -3,6 +3,9 @@
 # programs and Read_Me.txt. The programs are linked statically, so the folder
 # runs wherever it is unpacked, and the window keeps its INI file beside it.
 set(portable_programs shifrodel-batch)
+if(TARGET shifrodel_win32_program)
+  list(APPEND portable_programs shifrodel_win32_program)
+endif()
 if(TARGET shifrodel)
   list(APPEND portable_programs shifrodel)
 endif()

@@ -1,0 +1,430 @@
+// Drives shifrodel.exe from outside, through the Win32 API only, as a user's
+// tools would see it: starts it, finds its window, reads back every control
+// (class, text, place, state), the tab order, the caption during and after
+// a copy run, and the INI file it leaves behind.
+//   window_probe.exe controls PROGRAM.exe
+//   window_probe.exe copy PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS
+//   window_probe.exe snap PROGRAM.exe
+// Prints one line per failure and exits with 1 when there was one.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_failures = 0;
+
+std::string Utf8(const std::wstring& text) {
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+std::string Cp1251(const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(1251, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(1251, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+void Fail(const std::wstring& what) {
+  std::printf("FAIL: %s\n", Utf8(what).c_str());
+  std::fflush(stdout);
+  ++g_failures;
+}
+
+void Expect(bool ok, const std::wstring& what) {
+  if (!ok) Fail(what);
+}
+
+// A control's text as it shows it now (GetWindowText gives another
+// process's controls only the text they were created with).
+std::wstring Text(HWND window) {
+  wchar_t text[1024] = {};
+  DWORD_PTR length = 0;
+  ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                        &length);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// A running copy of the program, ended at the latest when this goes.
+class Program {
+ public:
+  explicit Program(const std::wstring& path) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring command = L"\"" + path + L"\"";
+    started_ = ::CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                nullptr, &startup, &process_);
+    if (!started_) Fail(L"cannot start " + path);
+  }
+  ~Program() {
+    if (!started_) return;
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(process_.hProcess, 99);
+    }
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The program's main window once it is shown, or nullptr after `seconds`.
+  HWND WaitForWindow(int seconds) const {
+    for (int i = 0; i < seconds * 10 && started_; ++i) {
+      HWND window = nullptr;
+      while ((window = ::FindWindowExW(nullptr, window, L"ShifrodelMainWindow", nullptr))) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == process_.dwProcessId && ::IsWindowVisible(window)) return window;
+      }
+      ::Sleep(100);
+    }
+    Fail(L"the window did not appear");
+    return nullptr;
+  }
+
+  // The program's open message box with this caption, or nullptr.
+  HWND Box(const std::wstring& caption) const {
+    HWND box = nullptr;
+    while ((box = ::FindWindowExW(nullptr, box, L"#32770", caption.c_str()))) {
+      DWORD owner = 0;
+      ::GetWindowThreadProcessId(box, &owner);
+      if (owner == process_.dwProcessId && ::IsWindowVisible(box)) return box;
+    }
+    return nullptr;
+  }
+
+  bool WaitForExit(int seconds) const {
+    return started_ && ::WaitForSingleObject(process_.hProcess, seconds * 1000) == WAIT_OBJECT_0;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+// Presses Esc in the window, as a user does: the key goes to the focused
+// control, or to the window when none has the focus.
+void PressEscape(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  HWND target = window;
+  if (::GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr) target = info.hwndFocus;
+  ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
+// The INI file beside the program, key by key, in the file's order.
+std::vector<std::pair<std::string, std::string>> ReadIni(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos)
+      keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return keys;
+}
+
+void WriteIni(const std::wstring& path, const std::string& text) {
+  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  file << "[Main]\r\n" << text;
+}
+
+std::wstring IniPath(const std::wstring& program) {
+  return program.substr(0, program.rfind(L'.')) + L".ini";
+}
+
+int Scaled(int design) {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return ::MulDiv(design, dpi, 96);
+}
+
+struct ExpectedControl {
+  const wchar_t* window_class;
+  const wchar_t* text;           // nullptr: an edit's or label's text, not compared
+  int left, top, width, height;  // width 0: a label, sized by its text
+  bool visible;
+};
+
+const ExpectedControl kLayout[] = {
+    {L"Static", L"Папка для обработки (откуда копировать)", 8, 8, 0, 0, true},
+    {L"Edit", L"C:\\Мои документы\\Мои рисунки", 8, 24, 377, 21, true},
+    {L"Button", L"...", 384, 24, 25, 22, true},
+    {L"Button", L"&Начать!", 8, 56, 89, 25, true},
+    {L"Button", L"&Стоп", 8, 56, 89, 25, false},
+    {L"Button", L"&Перепаковка TIFF", 104, 56, 105, 25, true},
+    {L"Button", L"&Стоп", 152, 56, 89, 25, false},
+    {L"Button", L"В&ыход", 224, 56, 89, 25, true},
+    {L"Button", L"&О программе", 320, 56, 89, 25, true},
+    {L"Button", L"&Добавить перед описанием", 8, 87, 185, 17, true},
+    {L"Static", nullptr, 200, 87, 0, 0, true},
+    {L"Edit", L"DVD#001", 8, 104, 154, 21, true},
+    {L"Static", L"Результирующая папка (куда копировать)", 8, 176, 0, 0, true},
+    {L"Edit", L"G:\\Photo", 8, 192, 377, 21, true},
+    {L"Button", L"...", 384, 192, 25, 22, true},
+    {L"Button", L"Копировать файлы без шифра в папку \"Разное\"", 8, 223, 321, 17, true},
+    {L"Edit", L"G:\\Photo\\Разное", 8, 240, 377, 21, true},
+    {L"Button", L"...", 384, 240, 25, 22, true},
+    {L"Static", L"Сжатие", 8, 272, 0, 0, true},
+    {L"Edit", L"75%", 56, 272, 49, 21, true},
+    {L"msctls_updown32", L"", 104, 272, 16, 24, true},
+    {L"Button", L" Обработка JPEG файлов ", 8, 296, 185, 57, true},
+    {L"Button", L"Конвертировать", 16, 312, 137, 17, true},
+    {L"Button", L"Копировать как есть", 16, 328, 137, 17, true},
+    {L"Button", L" Существующие файлы ", 224, 264, 185, 89, true},
+    {L"Button", L"Пропустить", 232, 280, 113, 17, true},
+    {L"Button", L"Спросить", 232, 296, 113, 17, true},
+    {L"Button", L"Переименовать", 232, 312, 161, 17, true},
+    {L"Button", L"Заменить", 232, 328, 113, 17, true},
+    {L"Button", L"Выйти из программы после завершения", 8, 360, 281, 17, true},
+    {L"Button", L"Если не было ошибок", 24, 376, 209, 17, true},
+};
+
+// The window's child at this place with this class and text.
+HWND FindControl(HWND window, const ExpectedControl& expected) {
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT place;
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    if (::lstrcmpiW(ClassOf(child).c_str(), expected.window_class) != 0) continue;
+    if (place.left != Scaled(expected.left) || place.top != Scaled(expected.top)) continue;
+    if (expected.text != nullptr && Text(child) != expected.text) continue;
+    return child;
+  }
+  return nullptr;
+}
+
+HWND ByText(HWND window, const std::wstring& text) {
+  for (const ExpectedControl& expected : kLayout) {
+    if (expected.text != nullptr && text == expected.text && expected.visible) {
+      return FindControl(window, expected);
+    }
+  }
+  return nullptr;
+}
+
+bool Checked(HWND button) { return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckControls(HWND window) {
+  Expect(Text(window) == L"Шифродел 4.4", L"caption: " + Text(window));
+  RECT client;
+  ::GetClientRect(window, &client);
+  Expect(client.right == Scaled(418) && client.bottom == Scaled(395),
+         L"client area " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+  for (const ExpectedControl& expected : kLayout) {
+    const std::wstring name = std::wstring(expected.window_class) + L" \"" +
+                              (expected.text ? expected.text : L"") + L"\" at " +
+                              std::to_wstring(expected.left) + L"," + std::to_wstring(expected.top);
+    HWND control = FindControl(window, expected);
+    if (control == nullptr) {
+      Fail(L"no " + name);
+      continue;
+    }
+    RECT place;
+    ::GetWindowRect(control, &place);
+    if (expected.width != 0) {
+      Expect(place.right - place.left == Scaled(expected.width) &&
+                 place.bottom - place.top == Scaled(expected.height),
+             L"size of " + name);
+    }
+    Expect((::IsWindowVisible(control) != FALSE) == expected.visible, L"visibility of " + name);
+  }
+  // The default and cancel buttons, and the start-up states of the boxes.
+  HWND run = ByText(window, L"&Начать!");
+  HWND close = ByText(window, L"В&ыход");
+  Expect(run && ::GetDlgCtrlID(run) == IDOK &&
+             (::GetWindowLongW(run, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON,
+         L"btRun is not the default button");
+  Expect(close && ::GetDlgCtrlID(close) == IDCANCEL, L"btClose is not the cancel button");
+  const std::pair<const wchar_t*, bool> ticks[] = {
+      {L"&Добавить перед описанием", true},
+      {L"Копировать файлы без шифра в папку \"Разное\"", true},
+      {L"Конвертировать", true},
+      {L"Копировать как есть", false},
+      {L"Пропустить", false},
+      {L"Заменить", true},
+      {L"Выйти из программы после завершения", false},
+      {L"Если не было ошибок", true},
+  };
+  for (const auto& [text, ticked] : ticks) {
+    HWND box = ByText(window, text);
+    Expect(box && Checked(box) == ticked, std::wstring(L"tick of ") + text);
+  }
+  HWND good = ByText(window, L"Если не было ошибок");
+  Expect(good && !::IsWindowEnabled(good), L"cbExitAfterConvertGood is enabled");
+
+  // The tab order from edDirSrc round to it: hidden and disabled controls
+  // are passed, each group of radio buttons is entered at its selected one.
+  const wchar_t* const order[] = {L"&Начать!",
+                                  L"&Перепаковка TIFF",
+                                  L"В&ыход",
+                                  L"&О программе",
+                                  L"&Добавить перед описанием",
+                                  L"DVD#001",
+                                  L"G:\\Photo",
+                                  L"Копировать файлы без шифра в папку \"Разное\"",
+                                  L"G:\\Photo\\Разное",
+                                  L"75%",
+                                  L"",
+                                  L"Конвертировать",
+                                  L"Заменить",
+                                  L"Выйти из программы после завершения",
+                                  L"C:\\Мои документы\\Мои рисунки"};
+  HWND at = ByText(window, L"C:\\Мои документы\\Мои рисунки");
+  for (const wchar_t* next : order) {
+    at = at ? ::GetNextDlgTabItem(window, at, FALSE) : nullptr;
+    Expect(at && Text(at) == next, std::wstring(L"tab order: expected \"") + next + L"\", got \"" +
+                                       (at ? Text(at) : L"nothing") + L"\"");
+  }
+}
+
+void CheckSavedIni(const std::wstring& ini, const std::map<std::string, std::string>& values) {
+  const auto keys = ReadIni(ini);
+  const char* const order[] = {"Left",       "Top",           "DirSource",      "DirDest",
+                               "CopyOther",  "DirDestOther",  "Pack",           "ExcistsLeave",
+                               "ExcistsAns", "ExcistsRename", "ExcistsRewrite", "rgJPEG",
+                               "cbPref",     "edPref"};
+  Expect(keys.size() == std::size(order),
+         L"the INI holds " + std::to_wstring(keys.size()) + L" keys");
+  for (std::size_t i = 0; i < keys.size() && i < std::size(order); ++i) {
+    Expect(keys[i].first == order[i], L"INI key " + std::to_wstring(i + 1) + L" is not " +
+                                          std::wstring(order[i], order[i] + strlen(order[i])));
+    const auto wanted = values.find(keys[i].first);
+    if (wanted != values.end()) {
+      Expect(keys[i].second == wanted->second,
+             L"INI value of " + std::wstring(order[i], order[i] + strlen(order[i])));
+    }
+  }
+}
+
+void Close(const Program& program, HWND window) {
+  PressEscape(window);
+  Expect(program.WaitForExit(30), L"Esc did not end the program");
+}
+
+int Controls(const std::wstring& exe) {
+  const std::wstring ini = IniPath(exe);
+  ::DeleteFileW(ini.c_str());
+  {
+    Program program(exe);
+    HWND window = program.WaitForWindow(60);
+    if (window == nullptr) return 1;
+    CheckControls(window);
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    Expect(frame.left == 182 && frame.top == 103,
+           L"first place " + std::to_wstring(frame.left) + L"," + std::to_wstring(frame.top));
+    Close(program, window);
+  }
+  CheckSavedIni(ini, {{"Left", "182"},
+                      {"Top", "103"},
+                      {"DirSource", Cp1251(L"C:\\Мои документы\\Мои рисунки")},
+                      {"DirDest", "G:\\Photo"},
+                      {"CopyOther", "1"},
+                      {"DirDestOther", Cp1251(L"G:\\Photo\\Разное")},
+                      {"Pack", "75%"},
+                      {"ExcistsLeave", "0"},
+                      {"ExcistsAns", "0"},
+                      {"ExcistsRename", "0"},
+                      {"ExcistsRewrite", "1"},
+                      {"rgJPEG", "1"},
+                      {"cbPref", "1"},
+                      {"edPref", "DVD#001"}});
+  return g_failures > 0;
+}
+
+// A copy run started with btRun: the broken scan's question holds the run
+// (btStop shown, btRun hidden meanwhile), "Нет" keeps the scan out, and the
+// caption ends with the one problem.
+int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring& destination,
+         const std::wstring& miscellaneous) {
+  WriteIni(IniPath(exe), "DirSource=" + Cp1251(source) + "\r\nDirDest=" + Cp1251(destination) +
+                             "\r\nDirDestOther=" + Cp1251(miscellaneous) + "\r\n");
+  Program program(exe);
+  HWND window = program.WaitForWindow(60);
+  if (window == nullptr) return 1;
+  HWND run = ByText(window, L"&Начать!");
+  HWND stop = FindControl(window, {L"Button", L"&Стоп", 8, 56, 89, 25, false});
+  if (run == nullptr || stop == nullptr) {
+    Fail(L"no btRun or btStop");
+    return 1;
+  }
+  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run));
+  bool asked = false;
+  std::wstring caption;
+  for (int i = 0; i < 1200; ++i) {
+    ::Sleep(100);
+    if (HWND box = program.Box(L"Внимание!")) {
+      if (asked) continue;
+      asked = true;
+      Expect(::IsWindowVisible(stop) && !::IsWindowVisible(run),
+             L"during the run btStop is not shown in btRun's place");
+      HWND no = ::GetDlgItem(box, IDNO);
+      Expect(no && Text(no) == L"Нет", L"the question's second button is not \"Нет\"");
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(no));
+      continue;
+    }
+    caption = Text(window);
+    if (caption.rfind(L"Готово.", 0) == 0 || caption.rfind(L"Прервано.", 0) == 0) break;
+  }
+  Expect(asked, L"the broken scan was not asked about");
+  Expect(caption == L"Готово. Проблем 1", L"caption after the run: " + caption);
+  Expect(::IsWindowVisible(run) && !::IsWindowVisible(stop), L"btRun is not back after the run");
+  Close(program, window);
+  return g_failures > 0;
+}
+
+// A stored place far left of the screen comes back at the work area's edge,
+// and is saved from there.
+int Snap(const std::wstring& exe) {
+  WriteIni(IniPath(exe), "Left=-5000\r\nTop=103\r\n");
+  RECT work;
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  Program program(exe);
+  HWND window = program.WaitForWindow(60);
+  if (window == nullptr) return 1;
+  RECT frame;
+  ::GetWindowRect(window, &frame);
+  Expect(frame.left == work.left && frame.top == 103,
+         L"Left=-5000 placed the window at " + std::to_wstring(frame.left) + L"," +
+             std::to_wstring(frame.top) + L", the work area starts at " +
+             std::to_wstring(work.left));
+  Close(program, window);
+  CheckSavedIni(IniPath(exe), {{"Left", std::to_string(work.left)}, {"Top", "103"}});
+  return g_failures > 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring mode = argc > 2 ? argv[1] : L"";
+  if (mode == L"controls") return Controls(argv[2]);
+  if (mode == L"snap") return Snap(argv[2]);
+  if (mode == L"copy" && argc == 6) return Copy(argv[2], argv[3], argv[4], argv[5]);
+  std::printf("usage: window_probe controls|snap PROGRAM.exe, or copy PROGRAM.exe SRC DEST MISC\n");
+  return 2;
+}
