@@ -4,7 +4,7 @@
 #   make windows  the portable Windows package, build/dist/Shifrodel-4.4-win64.zip
 SHELL := /bin/bash
 
-.PHONY: run screenshot test deps build test-release test-asan test-tsan test-fuzz build-mingw test-windows windows clean
+.PHONY: run screenshot screenshot-windows test deps build test-release test-asan test-tsan test-fuzz build-mingw test-windows windows clean
 
 deps:
 	@tools/install-deps.sh
@@ -18,6 +18,9 @@ run: build
 
 screenshot: build
 	tools/screenshot.sh build/release
+
+screenshot-windows: build build-mingw
+	tools/screenshot-windows.sh build/mingw build/release
 
 test: deps test-release test-asan test-tsan test-fuzz test-windows
 

@@ -5,7 +5,10 @@
 //   window_probe.exe controls PROGRAM.exe
 //   window_probe.exe copy PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS
 //   window_probe.exe snap PROGRAM.exe
-// Prints one line per failure and exits with 1 when there was one.
+//   window_probe.exe pictures PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS FOLDER
+// Prints one line per failure and exits with 1 when there was one. The
+// pictures mode writes the window idle, running, asking, done and showing
+// the About box as BMP files into FOLDER.
 #include <windows.h>
 
 #include <cstdio>
@@ -418,6 +421,92 @@ int Snap(const std::wstring& exe) {
   return g_failures > 0;
 }
 
+// The screen under the window and the box it shows, if any, as a BMP file.
+void Picture(HWND window, HWND box, const std::wstring& path) {
+  RECT area;
+  ::GetWindowRect(window, &area);
+  if (box != nullptr) {
+    RECT box_area;
+    ::GetWindowRect(box, &box_area);
+    ::UnionRect(&area, &area, &box_area);
+  }
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<char> pixels(static_cast<std::size_t>(stride) * height);
+  ::GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+              DIB_RGB_COLORS);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER file_header{};
+  file_header.bfType = 0x4D42;
+  file_header.bfOffBits = sizeof(file_header) + sizeof(header);
+  file_header.bfSize = file_header.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(&file_header), sizeof(file_header));
+  file.write(reinterpret_cast<const char*>(&header), sizeof(header));
+  file.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+}
+
+// Waits up to `seconds` for the program's box with this caption.
+HWND WaitForBox(const Program& program, const std::wstring& caption, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (HWND box = program.Box(caption)) return box;
+    ::Sleep(100);
+  }
+  Fail(L"no box \"" + caption + L"\"");
+  return nullptr;
+}
+
+int Pictures(const std::wstring& exe, const std::wstring& source, const std::wstring& destination,
+             const std::wstring& miscellaneous, const std::wstring& folder) {
+  WriteIni(IniPath(exe), "DirSource=" + Cp1251(source) + "\r\nDirDest=" + Cp1251(destination) +
+                             "\r\nDirDestOther=" + Cp1251(miscellaneous) + "\r\n");
+  Program program(exe);
+  HWND window = program.WaitForWindow(60);
+  if (window == nullptr) return 1;
+  ::Sleep(500);
+  Picture(window, nullptr, folder + L"\\idle.bmp");
+  HWND run = ByText(window, L"&Начать!");
+  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run));
+  ::Sleep(300);
+  Picture(window, nullptr, folder + L"\\running.bmp");
+  if (HWND box = WaitForBox(program, L"Внимание!", 120)) {
+    ::Sleep(300);
+    Picture(window, box, folder + L"\\question.bmp");
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box, IDNO)));
+  }
+  for (int i = 0; i < 1200 && Text(window).rfind(L"Готово.", 0) != 0; ++i) ::Sleep(100);
+  ::Sleep(300);
+  Picture(window, nullptr, folder + L"\\done.bmp");
+  HWND about = ByText(window, L"&О программе");
+  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(about), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(about));
+  if (HWND box = WaitForBox(program, L"Шифродел 4.4 от 23.10.2007", 30)) {
+    ::Sleep(300);
+    Picture(window, box, folder + L"\\about.bmp");
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
+  }
+  ::Sleep(300);
+  Close(program, window);
+  return g_failures > 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -425,6 +514,8 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"controls") return Controls(argv[2]);
   if (mode == L"snap") return Snap(argv[2]);
   if (mode == L"copy" && argc == 6) return Copy(argv[2], argv[3], argv[4], argv[5]);
+  if (mode == L"pictures" && argc == 7)
+    return Pictures(argv[2], argv[3], argv[4], argv[5], argv[6]);
   std::printf("usage: window_probe controls|snap PROGRAM.exe, or copy PROGRAM.exe SRC DEST MISC\n");
   return 2;
 }
