@@ -15,19 +15,6 @@ constexpr wchar_t kApplicationClass[] = L"ShifrodelApplication";
 constexpr int kFirstControlId = 100;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-const wchar_t* W(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-std::u16string U16(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
-
-std::u16string WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return U16(text.c_str());
-}
-
 int ControlId(const TWin32Control& control, std::size_t index) {
   if (control.control == TControl::btRun) return IDOK;
   if (control.control == TControl::btClose) return IDCANCEL;
@@ -50,6 +37,13 @@ bool HasCyrillicFont(const wchar_t* face) {
       reinterpret_cast<LPARAM>(&found), 0);
   ::ReleaseDC(nullptr, screen);
   return found;
+}
+
+// A function of user32 that older systems lack, or nullptr.
+template <typename Function>
+Function SystemFunction(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
 }
 
 }  // namespace
@@ -79,16 +73,16 @@ TfmMain::TfmMain(const MainWindowEnvironment& environment) : model_(environment)
   window_class.lpszClassName = kWindowClass;
   ::RegisterClassExW(&window_class);
 
-  RECT frame{0, 0, Scaled(kDesignClientWidth), Scaled(kDesignClientHeight)};
-  ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, WS_EX_APPWINDOW);
   window_ = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"", kWindowStyle, kFirstPosition.x,
-                              kFirstPosition.y, frame.right - frame.left, frame.bottom - frame.top,
-                              application_, nullptr, instance, this);
+                              kFirstPosition.y, 0, 0, application_, nullptr, instance, this);
   if (window_ == nullptr) return;
+  if (auto dpi_for_window = SystemFunction<UINT(WINAPI*)(HWND)>("GetDpiForWindow")) {
+    dpi_ = static_cast<int>(dpi_for_window(window_));
+  }
   ::DragAcceptFiles(window_, TRUE);
   yellow_.reset(::CreateSolidBrush(RGB(255, 255, 0)));
-  CreateFonts();
   CreateControls();
+  LayOut();
   model_.Attach(*this);
 }
 
@@ -130,8 +124,6 @@ void TfmMain::CreateControls() {
   tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                                nullptr, instance, nullptr);
-  ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
-  HDC dc = ::GetDC(window_);
   const std::span<const TWin32Control> controls = Win32Controls();
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const TWin32Control& c = controls[i];
@@ -169,21 +161,9 @@ void TfmMain::CreateControls() {
         style |= WS_TABSTOP | WS_GROUP | UDS_ARROWKEYS;
         break;
     }
-    int width = Scaled(c.width);
-    int height = Scaled(c.height);
-    HFONT font = c.bold ? bold_font_.get() : font_.get();
-    if (c.kind == TWin32Kind::kLabel) {
-      HGDIOBJ old = ::SelectObject(dc, font);
-      SIZE size{};
-      ::GetTextExtentPoint32W(dc, c.caption, ::lstrlenW(c.caption), &size);
-      ::SelectObject(dc, old);
-      width = size.cx;
-      height = size.cy;
-    }
-    HWND child = ::CreateWindowExW(
-        ex_style, window_class, c.caption, style, Scaled(c.left), Scaled(c.top), width, height,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c, i))), instance, nullptr);
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    HWND child = ::CreateWindowExW(ex_style, window_class, c.caption, style, 0, 0, 0, 0, window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c, i))),
+                                   instance, nullptr);
     if (c.kind == TWin32Kind::kUpDown) {
       // The arrows step the quality themselves: the position never moves.
       ::SendMessageW(child, UDM_SETRANGE32, 0, 100);
@@ -193,8 +173,35 @@ void TfmMain::CreateControls() {
     children_.push_back(child);
     if (c.control) handles_[static_cast<int>(*c.control)] = child;
   }
-  ::ReleaseDC(window_, dc);
   handles_[static_cast<int>(TControl::fmMain)] = window_;
+}
+
+// Fonts, places and the window's size for the DPI of the window's screen:
+// the design places are those of a 96-dpi screen.
+void TfmMain::LayOut() {
+  CreateFonts();
+  ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
+  const std::span<const TWin32Control> controls = Win32Controls();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const TWin32Control& c = controls[i];
+    HWND child = children_[i];
+    HFONT font = c.bold ? bold_font_.get() : font_.get();
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SIZE size{Scaled(c.width), Scaled(c.height)};
+    if (c.kind == TWin32Kind::kLabel) size = TextSize(child, font, WindowText(child));
+    ::SetWindowPos(child, nullptr, Scaled(c.left), Scaled(c.top), size.cx, size.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(child, nullptr, TRUE);
+  }
+  RECT frame{0, 0, Scaled(kDesignClientWidth), Scaled(kDesignClientHeight)};
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  if (auto adjust = SystemFunction<AdjustForDpi>("AdjustWindowRectExForDpi")) {
+    adjust(&frame, kWindowStyle, FALSE, WS_EX_APPWINDOW, static_cast<UINT>(dpi_));
+  } else {
+    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, WS_EX_APPWINDOW);
+  }
+  ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfmMain::AddHint(HWND control, const wchar_t* hint) {
@@ -319,6 +326,16 @@ LRESULT TfmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGING:
       SnapPosition(*reinterpret_cast<WINDOWPOS*>(lparam));
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a screen of another DPI: laid out anew, at the place the
+      // system proposes.
+      dpi_ = HIWORD(wparam);
+      LayOut();
+      const RECT* proposed = reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(window_, nullptr, proposed->left, proposed->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_CLOSE:
       // A close during a job waits until the job's handler has returned.
       if (model_.CloseQuery()) ::PostQuitMessage(0);

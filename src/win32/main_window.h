@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "win32/controls.h"
+#include "win32/win32_text.h"
 #include "window/main_window_model.h"
 #include "window/window_view.h"
 
@@ -58,6 +59,7 @@ class TfmMain : public WindowView {
 
   void CreateFonts();
   void CreateControls();
+  void LayOut();
   void AddHint(HWND control, const wchar_t* hint);
   int Scaled(int design) const { return MulDiv(design, dpi_, 96); }
   HWND HandleOf(TControl control) const { return handles_[static_cast<int>(control)]; }

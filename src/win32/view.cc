@@ -10,17 +10,6 @@
 namespace shifrodel {
 namespace {
 
-const wchar_t* W(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-std::u16string WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return reinterpret_cast<const char16_t*>(text.c_str());
-}
-
 // The box being opened: its buttons get the behaviour's labels as soon as the
 // system creates it.
 const TMessageBox* g_opening_box = nullptr;
@@ -77,13 +66,8 @@ void TfmMain::Draw(TControl control) {
     ::InvalidateRect(handle, nullptr, TRUE);
   } else if (kind == WC_STATICW) {
     ::SetWindowTextW(handle, W(state.text));
-    HDC dc = ::GetDC(handle);
-    HGDIOBJ old =
-        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(handle, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc, W(state.text), static_cast<int>(state.text.size()), &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(handle, dc);
+    const SIZE size = TextSize(
+        handle, reinterpret_cast<HFONT>(::SendMessageW(handle, WM_GETFONT, 0, 0)), state.text);
     ::SetWindowPos(handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
   } else if (kind == WC_BUTTONW) {
     const LONG_PTR style = ::GetWindowLongPtrW(handle, GWL_STYLE);
