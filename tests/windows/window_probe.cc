@@ -2,7 +2,7 @@
 // tools would see it: starts it, finds its window, reads back every control
 // (class, text, place, state), the tab order, the caption during and after
 // a copy run, and the INI file it leaves behind.
-//   window_probe.exe controls PROGRAM.exe
+//   window_probe.exe controls PROGRAM.exe [DPI]
 //   window_probe.exe copy PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS
 //   window_probe.exe snap PROGRAM.exe
 //   window_probe.exe pictures PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS FOLDER
@@ -159,12 +159,10 @@ std::wstring IniPath(const std::wstring& program) {
   return program.substr(0, program.rfind(L'.')) + L".ini";
 }
 
-int Scaled(int design) {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return ::MulDiv(design, dpi, 96);
-}
+// The screen's DPI that the test sets up; places are scaled from 96 dpi.
+int g_dpi = 96;
+
+int Scaled(int design) { return ::MulDiv(design, g_dpi, 96); }
 
 struct ExpectedControl {
   const wchar_t* window_class;
@@ -330,6 +328,13 @@ void Close(const Program& program, HWND window) {
 }
 
 int Controls(const std::wstring& exe) {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  if (dpi != g_dpi) {
+    Fail(L"the screen has " + std::to_wstring(dpi) + L" dpi, not " + std::to_wstring(g_dpi));
+    return 1;
+  }
   const std::wstring ini = IniPath(exe);
   ::DeleteFileW(ini.c_str());
   {
@@ -510,8 +515,13 @@ int Pictures(const std::wstring& exe, const std::wstring& source, const std::wst
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // The probe sees the screen in its real pixels, as the program does.
+  ::SetProcessDPIAware();
   const std::wstring mode = argc > 2 ? argv[1] : L"";
-  if (mode == L"controls") return Controls(argv[2]);
+  if (mode == L"controls") {
+    if (argc > 3) g_dpi = _wtoi(argv[3]);
+    return Controls(argv[2]);
+  }
   if (mode == L"snap") return Snap(argv[2]);
   if (mode == L"copy" && argc == 6) return Copy(argv[2], argv[3], argv[4], argv[5]);
   if (mode == L"pictures" && argc == 7)
