@@ -10,6 +10,8 @@
 // pictures mode writes the window idle, running, asking, done and showing
 // the About box as BMP files into FOLDER.
 #include <windows.h>
+// The common controls' header needs <windows.h> first.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -230,6 +232,84 @@ HWND ByText(HWND window, const std::wstring& text) {
 
 bool Checked(HWND button) { return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// The hints of the window's tool tips, by the text of the control each one
+// belongs to (read from the program's memory: the tool tip control answers
+// in pointers of its own process).
+std::multimap<std::wstring, std::wstring> Hints(HWND window) {
+  std::multimap<std::wstring, std::wstring> hints;
+  DWORD process_id = 0;
+  ::GetWindowThreadProcessId(window, &process_id);
+  HWND tips = nullptr;
+  while ((tips = ::FindWindowExW(nullptr, tips, L"tooltips_class32", nullptr))) {
+    if (::GetWindow(tips, GW_OWNER) == window) break;
+  }
+  if (tips == nullptr) return hints;
+  HANDLE process =
+      ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (process == nullptr) return hints;
+  constexpr std::size_t kTextSize = 1024;
+  auto* remote = static_cast<char*>(
+      ::VirtualAllocEx(process, nullptr, sizeof(TTTOOLINFOW) + kTextSize * sizeof(wchar_t),
+                       MEM_COMMIT, PAGE_READWRITE));
+  const int count = static_cast<int>(::SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
+  for (int i = 0; remote != nullptr && i < count; ++i) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof(tool));
+    wchar_t text[kTextSize] = {};
+    ::WriteProcessMemory(process, remote, &tool, sizeof(tool), nullptr);
+    ::WriteProcessMemory(process, remote + sizeof(tool), text, sizeof(text), nullptr);
+    if (!::SendMessageW(tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(remote))) {
+      continue;
+    }
+    ::ReadProcessMemory(process, remote, &tool, sizeof(tool), nullptr);
+    ::ReadProcessMemory(process, remote + sizeof(tool), text, sizeof(text) - sizeof(wchar_t),
+                        nullptr);
+    hints.emplace(Text(reinterpret_cast<HWND>(tool.uId)), text);
+  }
+  if (remote != nullptr) ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  ::CloseHandle(process);
+  return hints;
+}
+
+void CheckHints(HWND window) {
+  const std::multimap<std::wstring, std::wstring> expected = {
+      {L"Папка для обработки (откуда копировать)",
+       L"Папка, из которой будут конвертироваться файлы"},
+      {L"...", L"Выбрать папку"},
+      {L"...", L"Выбрать папку"},
+      {L"...", L"Выбрать папку"},
+      {L"&Начать!", L"Начать конвертацию в JPEG"},
+      {L"&Стоп", L"Остановить процесс конвертации"},
+      {L"&Перепаковка TIFF", L"Перепаковка TIFF файлов в папке с лучшим сжатием"},
+      {L"&Стоп", L"Остановить процесс перепаковки"},
+      {L"В&ыход", L"Выход из программы"},
+      {L"&О программе", L"Информация о программе и авторе"},
+      {L"&Добавить перед описанием",
+       L"Описание добавляется перед исходным местоположением файла в descript.ion"},
+      {L"Результирующая папка (куда копировать)", L"Папка, в которую копируются готовые файлы"},
+      {L"Сжатие",
+       L"Выберите сжатие для JPEG файлов\r\nОптимальное сжатие - 75%\r\n"
+       L"Минимальное - 30%\r\nМаксимальное - 95%"},
+      {L"Конвертировать", L"Конвертировать JPEG файлы в любом случае"},
+      {L"Копировать как есть", L"Не конвертировать лишний раз, сохранить качество"},
+      {L"Переименовать",
+       L"Если файл существует, то к имени нового файла будет добавлено \"(Копия x)\", где x  - "
+       L"номер копии"},
+      {L"Выйти из программы после завершения", L"Выйти из программы после завершения конвертации"},
+      {L"Если не было ошибок", L"Выйти из программы, если не было ошибок"},
+  };
+  const std::multimap<std::wstring, std::wstring> hints = Hints(window);
+  Expect(hints == expected, L"the hints differ: " + std::to_wstring(hints.size()) + L" read");
+  for (const auto& [control, hint] : expected) {
+    bool found = false;
+    const auto [first, last] = hints.equal_range(control);
+    for (auto it = first; it != last; ++it) found = found || it->second == hint;
+    Expect(found, L"no hint \"" + hint + L"\" on \"" + control + L"\"");
+  }
+}
+
 void CheckControls(HWND window) {
   Expect(Text(window) == L"Шифродел 4.4", L"caption: " + Text(window));
   RECT client;
@@ -277,6 +357,8 @@ void CheckControls(HWND window) {
   }
   HWND good = ByText(window, L"Если не было ошибок");
   Expect(good && !::IsWindowEnabled(good), L"cbExitAfterConvertGood is enabled");
+
+  CheckHints(window);
 
   // The tab order from edDirSrc round to it: hidden and disabled controls
   // are passed, each group of radio buttons is entered at its selected one.
