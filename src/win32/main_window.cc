@@ -247,19 +247,18 @@ bool TfmMain::PreTranslateKey(const MSG& message) {
                      (::GetKeyState(VK_MENU) & 0x8000) == 0 &&
                      (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
   if (!plain) return false;
-  const TControl focused = ControlOf(::GetFocus());
+  // A key goes to the control that has the focus.
+  const TControl focused = ControlOf(message.hwnd);
+  if (focused != TControl::fmMain) model_.FocusMoved(focused);
   switch (message.wParam) {
     case VK_RETURN:
-      model_.FocusMoved(focused);
       return model_.KeyDown(TKey::kEnter);
     case VK_ESCAPE:
-      model_.FocusMoved(focused);
       return model_.KeyDown(TKey::kEscape);
     case VK_UP:
     case VK_DOWN:
-      if (focused != TControl::edPack) return false;
-      model_.FocusMoved(focused);
-      return model_.KeyDown(message.wParam == VK_UP ? TKey::kUp : TKey::kDown);
+      return focused == TControl::edPack &&
+             model_.KeyDown(message.wParam == VK_UP ? TKey::kUp : TKey::kDown);
     default:
       return false;
   }

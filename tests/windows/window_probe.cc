@@ -404,6 +404,48 @@ void CheckSavedIni(const std::wstring& ini, const std::map<std::string, std::str
   }
 }
 
+// Waits up to five seconds for `control` to show `text`.
+bool WaitForText(HWND control, const std::wstring& text) {
+  for (int i = 0; i < 50; ++i) {
+    if (Text(control) == text) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
+// What a user does to the controls reaches the window's behaviour: unticking
+// cbPref, typing a prefix (which ticks it again), a click on udPack's down
+// arrow and the Up key twice in edPack.
+void UseControls(HWND window) {
+  HWND pref_box = ByText(window, L"&Добавить перед описанием");
+  HWND pref = ByText(window, L"DVD#001");
+  HWND pack = ByText(window, L"75%");
+  HWND arrows = FindControl(window, {L"msctls_updown32", L"", 104, 272, 16, 24, true});
+  if (!pref_box || !pref || !pack || !arrows) {
+    Fail(L"no cbPref, edPref, edPack or udPack");
+    return;
+  }
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(pref_box, BM_CLICK, 0, 0, SMTO_BLOCK, 5000, &result);
+  Expect(!Checked(pref_box), L"a click did not untick cbPref");
+  const wchar_t prefix[] = L"CD#7";
+  ::SendMessageTimeoutW(pref, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(prefix), SMTO_BLOCK, 5000,
+                        &result);
+  Expect(Checked(pref_box), L"typing a prefix did not tick cbPref");
+
+  RECT place;
+  ::GetClientRect(arrows, &place);
+  const LPARAM lower_half = MAKELPARAM(place.right / 2, place.bottom * 3 / 4);
+  ::PostMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, lower_half);
+  ::PostMessageW(arrows, WM_LBUTTONUP, 0, lower_half);
+  Expect(WaitForText(pack, L"74%"), L"the down arrow gave " + Text(pack));
+  for (int i = 0; i < 2; ++i) {
+    ::PostMessageW(pack, WM_KEYDOWN, VK_UP, 0x01480001);
+    ::PostMessageW(pack, WM_KEYUP, VK_UP, 0xC1480001);
+  }
+  Expect(WaitForText(pack, L"76%"), L"the Up key twice gave " + Text(pack));
+}
+
 void Close(const Program& program, HWND window) {
   PressEscape(window);
   Expect(program.WaitForExit(30), L"Esc did not end the program");
@@ -428,6 +470,7 @@ int Controls(const std::wstring& exe) {
     ::GetWindowRect(window, &frame);
     Expect(frame.left == 182 && frame.top == 103,
            L"first place " + std::to_wstring(frame.left) + L"," + std::to_wstring(frame.top));
+    UseControls(window);
     Close(program, window);
   }
   CheckSavedIni(ini, {{"Left", "182"},
@@ -436,14 +479,14 @@ int Controls(const std::wstring& exe) {
                       {"DirDest", "G:\\Photo"},
                       {"CopyOther", "1"},
                       {"DirDestOther", Cp1251(L"G:\\Photo\\Разное")},
-                      {"Pack", "75%"},
+                      {"Pack", "76%"},
                       {"ExcistsLeave", "0"},
                       {"ExcistsAns", "0"},
                       {"ExcistsRename", "0"},
                       {"ExcistsRewrite", "1"},
                       {"rgJPEG", "1"},
                       {"cbPref", "1"},
-                      {"edPref", "DVD#001"}});
+                      {"edPref", "CD#7"}});
   return g_failures > 0;
 }
 
