@@ -106,10 +106,12 @@ class Program {
     return nullptr;
   }
 
-  // The program's open message box with this caption, or nullptr.
+  // The program's open message box or dialog with this caption (any caption
+  // when empty), or nullptr.
   HWND Box(const std::wstring& caption) const {
     HWND box = nullptr;
-    while ((box = ::FindWindowExW(nullptr, box, L"#32770", caption.c_str()))) {
+    while ((box = ::FindWindowExW(nullptr, box, L"#32770",
+                                  caption.empty() ? nullptr : caption.c_str()))) {
       DWORD owner = 0;
       ::GetWindowThreadProcessId(box, &owner);
       if (owner == process_.dwProcessId && ::IsWindowVisible(box)) return box;
@@ -446,6 +448,51 @@ void UseControls(HWND window) {
   Expect(WaitForText(pack, L"76%"), L"the Up key twice gave " + Text(pack));
 }
 
+// The child of `dialog` that shows `text`, or nullptr.
+HWND ChildWithText(HWND dialog, const std::wstring& text) {
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (Text(child) == text) return child;
+  }
+  return nullptr;
+}
+
+// sbDirDest opens the shell's folder browser titled "Выбор папки" with OK
+// enabled; cancelled, it leaves edDirDest as it was and still ticks
+// cbCopyOther.
+void BrowseAndCancel(const Program& program, HWND window) {
+  HWND copy_other = ByText(window, L"Копировать файлы без шифра в папку \"Разное\"");
+  HWND browse = FindControl(window, {L"Button", L"...", 384, 192, 25, 22, true});
+  if (!copy_other || !browse) {
+    Fail(L"no cbCopyOther or sbDirDest");
+    return;
+  }
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(copy_other, BM_CLICK, 0, 0, SMTO_BLOCK, 5000, &result);
+  Expect(!Checked(copy_other), L"a click did not untick cbCopyOther");
+  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(browse), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(browse));
+  HWND dialog = nullptr;
+  for (int i = 0; i < 300 && dialog == nullptr; ++i) {
+    ::Sleep(100);
+    dialog = program.Box(L"");
+  }
+  if (dialog == nullptr) {
+    Fail(L"sbDirDest opened no folder browser");
+    return;
+  }
+  Expect(ChildWithText(dialog, L"Выбор папки") != nullptr, L"the folder browser has no title");
+  HWND ok = ::GetDlgItem(dialog, IDOK);
+  Expect(ok && ::IsWindowEnabled(ok), L"the folder browser's OK button is not enabled");
+  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+  for (int i = 0; i < 100 && program.Box(L"") != nullptr; ++i) ::Sleep(100);
+  for (int i = 0; i < 50 && !Checked(copy_other); ++i) ::Sleep(100);
+  Expect(Checked(copy_other), L"cancelling the folder browser did not tick cbCopyOther");
+  HWND destination = FindControl(window, {L"Edit", nullptr, 8, 192, 377, 21, true});
+  Expect(destination && Text(destination) == L"G:\\Photo",
+         L"cancelling the folder browser changed edDirDest");
+}
+
 void Close(const Program& program, HWND window) {
   PressEscape(window);
   Expect(program.WaitForExit(30), L"Esc did not end the program");
@@ -471,6 +518,7 @@ int Controls(const std::wstring& exe) {
     Expect(frame.left == 182 && frame.top == 103,
            L"first place " + std::to_wstring(frame.left) + L"," + std::to_wstring(frame.top));
     UseControls(window);
+    BrowseAndCancel(program, window);
     Close(program, window);
   }
   CheckSavedIni(ini, {{"Left", "182"},
