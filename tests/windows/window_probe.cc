@@ -3,7 +3,7 @@
 // (class, text, place, state), the tab order, the caption during and after
 // a copy run, and the INI file it leaves behind.
 //   window_probe.exe controls PROGRAM.exe [DPI]
-//   window_probe.exe copy PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS
+//   window_probe.exe copy|close-during-run PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS
 //   window_probe.exe snap PROGRAM.exe
 //   window_probe.exe pictures PROGRAM.exe SOURCE DESTINATION MISCELLANEOUS FOLDER
 // Prints one line per failure and exits with 1 when there was one. The
@@ -13,6 +13,7 @@
 // The common controls' header needs <windows.h> first.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -387,23 +388,31 @@ void CheckControls(HWND window) {
   }
 }
 
-void CheckSavedIni(const std::wstring& ini, const std::map<std::string, std::string>& values) {
+// The fourteen keys with the wanted values; in the write order when the
+// program made the file from nothing (in a file that had keys already they
+// keep their lines).
+void CheckSavedIni(const std::wstring& ini, const std::map<std::string, std::string>& values,
+                   bool fresh_file) {
   const auto keys = ReadIni(ini);
-  const char* const order[] = {"Left",       "Top",           "DirSource",      "DirDest",
-                               "CopyOther",  "DirDestOther",  "Pack",           "ExcistsLeave",
-                               "ExcistsAns", "ExcistsRename", "ExcistsRewrite", "rgJPEG",
-                               "cbPref",     "edPref"};
-  Expect(keys.size() == std::size(order),
-         L"the INI holds " + std::to_wstring(keys.size()) + L" keys");
-  for (std::size_t i = 0; i < keys.size() && i < std::size(order); ++i) {
-    Expect(keys[i].first == order[i], L"INI key " + std::to_wstring(i + 1) + L" is not " +
-                                          std::wstring(order[i], order[i] + strlen(order[i])));
-    const auto wanted = values.find(keys[i].first);
-    if (wanted != values.end()) {
-      Expect(keys[i].second == wanted->second,
-             L"INI value of " + std::wstring(order[i], order[i] + strlen(order[i])));
-    }
+  const std::vector<std::string> order = {
+      "Left",           "Top",    "DirSource",    "DirDest",    "CopyOther",
+      "DirDestOther",   "Pack",   "ExcistsLeave", "ExcistsAns", "ExcistsRename",
+      "ExcistsRewrite", "rgJPEG", "cbPref",       "edPref"};
+  std::vector<std::string> names;
+  for (const auto& [name, value] : keys) {
+    names.push_back(name);
+    const auto wanted = values.find(name);
+    Expect(wanted == values.end() || value == wanted->second,
+           L"INI value of " + std::wstring(name.begin(), name.end()));
   }
+  if (!fresh_file) {
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    Expect(names == sorted, L"the INI does not hold the fourteen keys");
+    return;
+  }
+  Expect(names == order, L"the INI does not hold the fourteen keys in their order");
 }
 
 // Waits up to five seconds for `control` to show `text`.
@@ -521,20 +530,22 @@ int Controls(const std::wstring& exe) {
     BrowseAndCancel(program, window);
     Close(program, window);
   }
-  CheckSavedIni(ini, {{"Left", "182"},
-                      {"Top", "103"},
-                      {"DirSource", Cp1251(L"C:\\Мои документы\\Мои рисунки")},
-                      {"DirDest", "G:\\Photo"},
-                      {"CopyOther", "1"},
-                      {"DirDestOther", Cp1251(L"G:\\Photo\\Разное")},
-                      {"Pack", "76%"},
-                      {"ExcistsLeave", "0"},
-                      {"ExcistsAns", "0"},
-                      {"ExcistsRename", "0"},
-                      {"ExcistsRewrite", "1"},
-                      {"rgJPEG", "1"},
-                      {"cbPref", "1"},
-                      {"edPref", "CD#7"}});
+  CheckSavedIni(ini,
+                {{"Left", "182"},
+                 {"Top", "103"},
+                 {"DirSource", Cp1251(L"C:\\Мои документы\\Мои рисунки")},
+                 {"DirDest", "G:\\Photo"},
+                 {"CopyOther", "1"},
+                 {"DirDestOther", Cp1251(L"G:\\Photo\\Разное")},
+                 {"Pack", "76%"},
+                 {"ExcistsLeave", "0"},
+                 {"ExcistsAns", "0"},
+                 {"ExcistsRename", "0"},
+                 {"ExcistsRewrite", "1"},
+                 {"rgJPEG", "1"},
+                 {"cbPref", "1"},
+                 {"edPref", "CD#7"}},
+                true);
   return g_failures > 0;
 }
 
@@ -542,7 +553,7 @@ int Controls(const std::wstring& exe) {
 // (btStop shown, btRun hidden meanwhile), "Нет" keeps the scan out, and the
 // caption ends with the one problem.
 int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring& destination,
-         const std::wstring& miscellaneous) {
+         const std::wstring& miscellaneous, bool close_during_run) {
   WriteIni(IniPath(exe), "DirSource=" + Cp1251(source) + "\r\nDirDest=" + Cp1251(destination) +
                              "\r\nDirDestOther=" + Cp1251(miscellaneous) + "\r\n");
   Program program(exe);
@@ -557,13 +568,19 @@ int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring
   ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run));
   bool asked = false;
   std::wstring caption;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 1200 && ::IsWindow(window); ++i) {
     ::Sleep(100);
     if (HWND box = program.Box(L"Внимание!")) {
       if (asked) continue;
       asked = true;
       Expect(::IsWindowVisible(stop) && !::IsWindowVisible(run),
              L"during the run btStop is not shown in btRun's place");
+      if (close_during_run) {
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+        ::Sleep(1000);
+        Expect(::IsWindowVisible(window) && program.Box(L"Внимание!") == box,
+               L"a close during the run did not wait for the run");
+      }
       HWND no = ::GetDlgItem(box, IDNO);
       Expect(no && Text(no) == L"Нет", L"the question's second button is not \"Нет\"");
       ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(no));
@@ -573,6 +590,15 @@ int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring
     if (caption.rfind(L"Готово.", 0) == 0 || caption.rfind(L"Прервано.", 0) == 0) break;
   }
   Expect(asked, L"the broken scan was not asked about");
+  if (close_during_run) {
+    // The run went to its end, then the program ended and saved its settings.
+    Expect(program.WaitForExit(60), L"the program did not end after the run");
+    std::ifstream log("fp.log", std::ios::binary);
+    const std::string lines(std::istreambuf_iterator<char>(log), {});
+    Expect(std::count(lines.begin(), lines.end(), '\n') == 1, L"fp.log does not hold one problem");
+    CheckSavedIni(IniPath(exe), {{"DirDest", Cp1251(destination)}}, false);
+    return g_failures > 0;
+  }
   Expect(caption == L"Готово. Проблем 1", L"caption after the run: " + caption);
   Expect(::IsWindowVisible(run) && !::IsWindowVisible(stop), L"btRun is not back after the run");
   Close(program, window);
@@ -595,7 +621,7 @@ int Snap(const std::wstring& exe) {
              std::to_wstring(frame.top) + L", the work area starts at " +
              std::to_wstring(work.left));
   Close(program, window);
-  CheckSavedIni(IniPath(exe), {{"Left", std::to_string(work.left)}, {"Top", "103"}});
+  CheckSavedIni(IniPath(exe), {{"Left", std::to_string(work.left)}, {"Top", "103"}}, false);
   return g_failures > 0;
 }
 
@@ -696,9 +722,14 @@ int wmain(int argc, wchar_t** argv) {
     return Controls(argv[2]);
   }
   if (mode == L"snap") return Snap(argv[2]);
-  if (mode == L"copy" && argc == 6) return Copy(argv[2], argv[3], argv[4], argv[5]);
+  if ((mode == L"copy" || mode == L"close-during-run") && argc == 6) {
+    return Copy(argv[2], argv[3], argv[4], argv[5], mode == L"close-during-run");
+  }
   if (mode == L"pictures" && argc == 7)
     return Pictures(argv[2], argv[3], argv[4], argv[5], argv[6]);
-  std::printf("usage: window_probe controls|snap PROGRAM.exe, or copy PROGRAM.exe SRC DEST MISC\n");
+  std::printf(
+      "usage: window_probe controls PROGRAM.exe [DPI] | snap PROGRAM.exe |\n"
+      "       copy|close-during-run PROGRAM.exe SRC DEST MISC | pictures PROGRAM.exe SRC DEST "
+      "MISC FOLDER\n");
   return 2;
 }

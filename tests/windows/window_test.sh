@@ -26,9 +26,9 @@ case $mode in
     dpi=144
     args+=(144)
     ;;
-  copy)
+  copy | close-during-run)
     "$sample_tree" "$work/source" >/dev/null || exit 1
-    args=(copy "$(windows "$work/app/shifrodel.exe")" "$(windows "$work/source")"
+    args=("$mode" "$(windows "$work/app/shifrodel.exe")" "$(windows "$work/source")"
           "$(windows "$work/archive")" "$(windows "$work/misc")")
     ;;
 esac
