@@ -34,6 +34,22 @@ LRESULT CALLBACK LabelButtons(int code, WPARAM wparam, LPARAM lparam) {
   return ::CallNextHookEx(g_box_hook, code, wparam, lparam);
 }
 
+// Labels the buttons of the one box opened while it lives.
+class BoxLabels {
+ public:
+  explicit BoxLabels(const TMessageBox& box) {
+    g_opening_box = &box;
+    g_box_hook = ::SetWindowsHookExW(WH_CBT, &LabelButtons, nullptr, ::GetCurrentThreadId());
+  }
+  ~BoxLabels() {
+    if (g_box_hook != nullptr) ::UnhookWindowsHookEx(g_box_hook);
+    g_box_hook = nullptr;
+    g_opening_box = nullptr;
+  }
+  BoxLabels(const BoxLabels&) = delete;
+  BoxLabels& operator=(const BoxLabels&) = delete;
+};
+
 // The folder browser's OK button is enabled whatever item is selected.
 int CALLBACK EnableOk(HWND dialog, UINT, LPARAM, LPARAM) {
   ::SendMessageW(dialog, BFFM_ENABLEOK, 0, 1);
@@ -112,12 +128,11 @@ int TfmMain::ShowBox(const TMessageBox& box) {
   for (char16_t& c : text) {
     if (c == u'\r') c = u'\n';
   }
-  g_opening_box = &box;
-  g_box_hook = ::SetWindowsHookExW(WH_CBT, &LabelButtons, nullptr, ::GetCurrentThreadId());
-  const int pressed = ::MessageBoxW(window_, W(text), W(box.caption), type | MB_APPLMODAL);
-  if (g_box_hook != nullptr) ::UnhookWindowsHookEx(g_box_hook);
-  g_box_hook = nullptr;
-  g_opening_box = nullptr;
+  int pressed = 0;
+  {
+    const BoxLabels labels(box);
+    pressed = ::MessageBoxW(window_, W(text), W(box.caption), type | MB_APPLMODAL);
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (ids[i] == pressed) return static_cast<int>(i);
   }
