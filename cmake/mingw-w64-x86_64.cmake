@@ -15,9 +15,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # The tests run under wine on the build machine (Debian's wine64), in a
 # prefix of the build folder's own, quietly; a crash ends the program instead
-# of waiting in wine's debugger.
+# of waiting in wine's debugger. A run that wine itself breaks off is run
+# again (run-under-wine.sh).
 find_program(SHIFRODEL_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(SHIFRODEL_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-      WINEDLLOVERRIDES=winedbg.exe=d ${SHIFRODEL_WINE64})
+      WINEDLLOVERRIDES=winedbg.exe=d ${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh
+      ${SHIFRODEL_WINE64})
 endif()
