@@ -129,7 +129,7 @@ class WorkAhead {
       try {
         result.emplace(item->task());
       } catch (...) {
-        result.reset();
+        // A task that throws counts as not done.
       }
       lock.lock();
       if (!item->taken && Find(item->key) == items_.end()) {

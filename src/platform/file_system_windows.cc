@@ -495,26 +495,12 @@ class WindowsFileSystem final : public FileSystem {
 
   // OPEN_ALWAYS and then a cut to nothing, not CREATE_ALWAYS, which refuses
   // an existing hidden or system file unless told its attributes.
-  // A read-only file is refused explicitly: wine run by root would open it.
   std::unique_ptr<File> CreateWrite(const std::string& path, int* os_error) override {
-    if (IsReadOnly(path)) {
-      ::SetLastError(ERROR_ACCESS_DENIED);
-      return Open(INVALID_HANDLE_VALUE, false, os_error);
-    }
-    return Open(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
-                true, os_error);
+    return OpenForWriting(path, OPEN_ALWAYS, true, os_error);
   }
 
-  // Read-only files refused explicitly, as by CreateWrite.
   std::unique_ptr<File> OpenWrite(const std::string& path, int* os_error) override {
-    if (IsReadOnly(path)) {
-      ::SetLastError(ERROR_ACCESS_DENIED);
-      return Open(INVALID_HANDLE_VALUE, false, os_error);
-    }
-    return Open(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                false, os_error);
+    return OpenForWriting(path, OPEN_EXISTING, false, os_error);
   }
 
   // Held by its sharing mode: read sharing alone, so a second holder's open
@@ -657,6 +643,19 @@ class WindowsFileSystem final : public FileSystem {
     }
     if (os_error != nullptr) *os_error = 0;
     return std::make_unique<WindowsFile>(h);
+  }
+
+  // A file opened for writing with `disposition`. A read-only file is
+  // refused explicitly: wine run by root would open it.
+  static std::unique_ptr<File> OpenForWriting(const std::string& path, DWORD disposition,
+                                              bool truncate, int* os_error) {
+    if (IsReadOnly(path)) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return Open(INVALID_HANDLE_VALUE, false, os_error);
+    }
+    return Open(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr),
+                truncate, os_error);
   }
 };
 

@@ -87,28 +87,27 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
   const std::optional<std::uint32_t> attributes = fs.GetAttributes(path);
   if (!attributes) return leave("its attributes cannot be read");
   if (*attributes & kAttrReadOnly) return leave("it is read-only");
-  if (!done_ahead) {
-    if (!reencoder.Open(path)) return leave(reencoder.why());
-    // Read once the file is open, so that it is the time of the version read.
-    work->time = fs.GetLastWriteDosTime(path);
-  }
+  if (!done_ahead && !reencoder.Open(path)) return leave(reencoder.why());
+  // Read once the file is open (or still the version read ahead), so that
+  // it is the time of the version read. File times are read and set here
+  // rather than on a worker: the C library's local-time rules are one
+  // process-wide state.
+  const std::optional<std::uint32_t> time = fs.GetLastWriteDosTime(path);
 
   job.window.SetStatus(name + "...");
   job.window.PumpMessages();
-  if (done_ahead) {
-    // The file is still the version read ahead, so this is its time. File
-    // times are read and set here rather than on the worker: the C
-    // library's local-time rules are one process-wide state.
-    work->time = fs.GetLastWriteDosTime(path);
-  } else {
+  if (!done_ahead) {
     const bool written = reencoder.Write(temporary.path());
     temporary.set_exists(reencoder.created());
     if (!written) return leave(reencoder.why());
   }
-  if (work->time) fs.SetLastWriteDosTime(temporary.path(), *work->time);
+  if (time) fs.SetLastWriteDosTime(temporary.path(), *time);
 
-  const std::optional<std::int64_t> old_size = fs.FileSize(path);
-  const std::optional<std::int64_t> new_size = fs.FileSize(temporary.path());
+  // Work done ahead has just been measured by StillStands.
+  const std::optional<std::int64_t> old_size =
+      done_ahead ? std::optional(reencoder.source_stamp()->size) : fs.FileSize(path);
+  const std::optional<std::int64_t> new_size =
+      done_ahead ? std::optional(work->written_size) : fs.FileSize(temporary.path());
   if (!old_size || !new_size) return leave("its size cannot be measured");
   outcome.old_size = *old_size;
   outcome.new_size = *new_size;

@@ -53,8 +53,6 @@ struct ReencodedTiff {
 
   TiffReencoder reencoder;
   TemporaryFile temporary;
-  // The file's last-write time, read at its turn once it was open.
-  std::optional<std::uint32_t> time;
   // Set when written ahead: the temporary file's size then, and whether it
   // already proved to hold everything the file held.
   std::int64_t written_size = 0;

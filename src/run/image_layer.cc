@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "text/path_rules.h"
-
 namespace shifrodel {
 
 void ImageLayer::LoadImageFile(const std::string& path) {

@@ -405,9 +405,10 @@ bool MainWindowModel::IsUsableDestination(TControl control) {
 
 std::optional<TRunOptions> MainWindowModel::CopyRunOptions() {
   TRunOptions options;
-  for (TControl field :
-       {TControl::edDirSrc, TControl::edDirDest, TControl::edDirDestOther, TControl::edPref}) {
-    if (!ExactText(field)) return std::nullopt;
+  std::optional<std::string> source, target, other;
+  if (!(source = ExactText(TControl::edDirSrc)) || !(target = ExactText(TControl::edDirDest)) ||
+      !(other = ExactText(TControl::edDirDestOther)) || !ExactText(TControl::edPref)) {
+    return std::nullopt;
   }
   // A blank source is the run's first refusal; the destinations come after.
   if (!TrimBlanks(State(TControl::edDirSrc).text).empty()) {
@@ -416,9 +417,9 @@ std::optional<TRunOptions> MainWindowModel::CopyRunOptions() {
       return std::nullopt;
     }
   }
-  options.SourceFolder = Cp1251Text(TControl::edDirSrc);
-  options.TargetFolder = Cp1251Text(TControl::edDirDest);
-  options.OtherFolder = Cp1251Text(TControl::edDirDestOther);
+  options.SourceFolder = std::move(*source);
+  options.TargetFolder = std::move(*target);
+  options.OtherFolder = std::move(*other);
   options.QualityText = Cp1251Text(TControl::edPack);
   options.CopyOther = [this] { return State(TControl::cbCopyOther).checked; };
   options.ExistingFiles = [this] {
@@ -575,11 +576,11 @@ void MainWindowModel::SetFreeSpaceText(const std::string& text) {
 }
 
 TAnswer MainWindowModel::Ask(const std::string& text, TQuestionButtons buttons) {
-  std::vector<std::pair<std::u16string, TAnswer>> choices = {{u"ОК", TAnswer::kOk},
-                                                             {u"Отмена", TAnswer::kCancel}};
-  if (buttons == TQuestionButtons::kYesNoCancel) {
-    choices = {{u"Да", TAnswer::kYes}, {u"Нет", TAnswer::kNo}, {u"Отмена", TAnswer::kCancel}};
-  }
+  using Choices = std::vector<std::pair<std::u16string, TAnswer>>;
+  const Choices choices =
+      buttons == TQuestionButtons::kYesNoCancel
+          ? Choices{{u"Да", TAnswer::kYes}, {u"Нет", TAnswer::kNo}, {u"Отмена", TAnswer::kCancel}}
+          : Choices{{u"ОК", TAnswer::kOk}, {u"Отмена", TAnswer::kCancel}};
   TMessageBox box{u"Внимание!", U16(text), TBoxIcon::kNone,
                   {},           0,         static_cast<int>(choices.size()) - 1};
   for (const auto& choice : choices) box.buttons.push_back(choice.first);

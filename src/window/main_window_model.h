@@ -57,13 +57,13 @@ inline constexpr TPoint kFirstPosition{182, 103};
 class MainWindowModel : public WindowServices {
  public:
   // Creation (FormCreate): opens the settings file, sets the caption and
-  // loads the controls from the settings. `view` must outlive the model;
-  // nothing is drawn before Attach.
+  // loads the controls from the settings. Nothing is drawn before Attach.
   explicit MainWindowModel(const MainWindowEnvironment& environment);
   MainWindowModel(const MainWindowModel&) = delete;
   MainWindowModel& operator=(const MainWindowModel&) = delete;
 
-  // Connects the view and draws every control once.
+  // Connects the view, which must outlive the model, and draws every
+  // control once.
   void Attach(WindowView& view);
 
   const TControlState& State(TControl control) const {
@@ -71,7 +71,6 @@ class MainWindowModel : public WindowServices {
   }
   TControl focus() const { return focus_; }
   TRunState& run_state() { return state_; }
-  bool job_running() const { return job_running_; }
 
   // The window's first showing (FormShow): where its frame goes, from the
   // stored Left and Top, each move snapped to `work_area`.

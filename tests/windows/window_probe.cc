@@ -27,22 +27,17 @@ namespace {
 
 int g_failures = 0;
 
-std::string Utf8(const std::wstring& text) {
+std::string Narrow(const std::wstring& text, UINT code_page) {
   const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+      ::WideCharToMultiByte(code_page, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  ::WideCharToMultiByte(code_page, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
   out.resize(out.size() - 1);
   return out;
 }
 
-std::string Cp1251(const std::wstring& text) {
-  const int size = ::WideCharToMultiByte(1251, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(1251, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
-}
+std::string Utf8(const std::wstring& text) { return Narrow(text, CP_UTF8); }
+std::string Cp1251(const std::wstring& text) { return Narrow(text, 1251); }
 
 void Fail(const std::wstring& what) {
   std::printf("FAIL: %s\n", Utf8(what).c_str());

@@ -24,7 +24,7 @@ case $mode in
   snap) args[0]=snap ;;
   hidpi)
     dpi=144
-    args+=(144)
+    args+=("$dpi")
     ;;
   copy | close-during-run)
     "$sample_tree" "$work/source" >/dev/null || exit 1

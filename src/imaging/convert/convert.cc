@@ -20,19 +20,25 @@
 namespace shifrodel {
 namespace {
 
+// The settings every output starts from: the quality, and the density of
+// the source's resolution.
+JpegSettings BaseSettings(int quality, const ImageHeader& header) {
+  JpegSettings settings;
+  settings.quality = quality;
+  const JfifDensity density = DensityForResolution(header.x_dpi, header.y_dpi);
+  settings.x_density = density.x;
+  settings.y_density = density.y;
+  return settings;
+}
+
 std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs,
                                        const ProgressFn& progress, std::string* unsupported) {
   std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source, unsupported);
   if (!decoder) return std::nullopt;
-  JpegSettings settings;
-  settings.quality = quality;
+  JpegSettings settings = BaseSettings(quality, decoder->header());
   settings.colour_model = decoder->colour_model();
   settings.progressive = decoder->progressive();
   settings.markers = decoder->markers();
-  const JfifDensity density =
-      DensityForResolution(decoder->header().x_dpi, decoder->header().y_dpi);
-  settings.x_density = density.x;
-  settings.y_density = density.y;
   return EncodeJpeg(*decoder, settings, fs, progress);
 }
 
@@ -46,11 +52,7 @@ std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, 
     TellUnsupported(unsupported, TooLargeForJpeg(header.width, header.height));
     return std::nullopt;
   }
-  JpegSettings settings;
-  settings.quality = quality;
-  const JfifDensity density = DensityForResolution(header.x_dpi, header.y_dpi);
-  settings.x_density = density.x;
-  settings.y_density = density.y;
+  JpegSettings settings = BaseSettings(quality, header);
   // The profile goes into the output only when it describes RGB pixels.
   if (IccProfileFits(header.icc_profile, PixelFormat::kRgb8))
     settings.icc_profile = header.icc_profile;

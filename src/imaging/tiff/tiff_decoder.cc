@@ -3,8 +3,6 @@
 // after it, and turns the result as the Orientation tag says.
 #include "imaging/tiff/tiff_decoder.h"
 
-#include <new>
-
 #include "imaging/oriented_decoder.h"
 #include "imaging/tiff/tiff_file.h"
 #include "imaging/tiff/tiff_rgba_decoder.h"
