@@ -15,6 +15,8 @@
 #include "support/fake_converter.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
+#include "support/working_folder.h"
+#include "text/cp1251_codec.h"
 #include "window/main_window_model.h"
 #include "window/window_view.h"
 
@@ -97,6 +99,9 @@ class ModelHarness {
 
  private:
   TempDir dir_;
+  // A run writes fp.log into the working folder: each test has its own, so
+  // that test programs running side by side never share one.
+  ScopedWorkingFolder here_{Cp1251ToUtf16(dir_.path())};
   FaultyFileSystem fs_;
   FakeClock clock_;
   FakeConverter converter_;
