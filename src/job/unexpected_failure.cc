@@ -8,16 +8,16 @@
 
 namespace shifrodel {
 
-std::string WalkGuarded(JobContext& job, const std::function<void()>& walk) {
+Result<void> WalkGuarded(JobContext& job, const std::function<void()>& walk) {
   try {
     walk();
-    return std::string();
+    return {};
   } catch (const std::exception& e) {
     job.state.StopRequested = true;
-    return "Непредвиденная ошибка: "_cp1251 + e.what();
+    return Fail("Непредвиденная ошибка: "_cp1251 + e.what());
   } catch (...) {
     job.state.StopRequested = true;
-    return "Непредвиденная ошибка."_cp1251;
+    return Fail("Непредвиденная ошибка."_cp1251);
   }
 }
 

@@ -6,15 +6,15 @@
 #define SHIFRODEL_JOB_UNEXPECTED_FAILURE_H_
 
 #include <functional>
-#include <string>
 
 #include "job/job_context.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
-// Runs `walk`. When it throws, sets StopRequested and returns the report to
-// show after the closing steps; otherwise returns "".
-std::string WalkGuarded(JobContext& job, const std::function<void()>& walk);
+// Runs `walk`. When it throws, sets StopRequested and fails with the report
+// to show after the closing steps.
+Result<void> WalkGuarded(JobContext& job, const std::function<void()>& walk);
 
 }  // namespace shifrodel
 

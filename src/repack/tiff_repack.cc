@@ -103,7 +103,7 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
   job.window.SetBusyPointer(true);
   job.window.SetJobState(TJobState::kRepack);
 
-  const std::string unexpected =
+  const Result<void> walked =
       WalkGuarded(job, [&] { RepackTree(job, folder, options.OnFileDone, options.Workers); });
 
   job.window.SetBusyPointer(false);
@@ -112,7 +112,7 @@ void RunRepack(JobContext& job, const TRepackOptions& options) {
   job.window.SetStatus(stopped ? "Прервано."_cp1251 : "Готово."_cp1251);
   job.window.SetTaskTitle("Шифродел"_cp1251);
   ExitAfterRun(job, options.ExitAfterRun, options.ExitOnlyIfNoProblems);
-  if (!unexpected.empty()) job.window.ShowError(unexpected);
+  if (!walked) job.window.ShowError(walked.why());
 }
 
 }  // namespace shifrodel

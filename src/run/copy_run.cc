@@ -124,8 +124,8 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given
   const int quality = ParseQuality(options.QualityText);
   job.window.SetQualityText(std::to_string(quality) + "%");
   image.SetJpegQuality(quality);
-  if (const std::string refusal = OpenProblemLog(job); !refusal.empty()) {
-    job.window.ShowError(refusal);
+  if (const Result<void> opened = OpenProblemLog(job); !opened) {
+    job.window.ShowError(opened.why());
     return TRunOutcome::kRefused;
   }
   job.state.UndescribedFiles.clear();
@@ -138,7 +138,7 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given
   job.window.SetStatus("Обработка..."_cp1251);
   job.window.SetBusyPointer(true);
 
-  const std::string unexpected =
+  const Result<void> walked =
       WalkGuarded(job, [&] { WalkAndProcess(job, image, options, workers); });
 
   job.window.SetJobState(TJobState::kIdle);
@@ -155,7 +155,7 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given
   if (!job.state.UndescribedFiles.empty()) {
     job.window.ShowError("Не все описания удалось записать в descript.ion."_cp1251);
   }
-  if (!unexpected.empty()) job.window.ShowError(unexpected);
+  if (!walked) job.window.ShowError(walked.why());
   ExitAfterRun(job, options.ExitAfterRun, options.ExitOnlyIfNoProblems);
   return job.state.StopRequested ? TRunOutcome::kStopped : TRunOutcome::kFinished;
 }

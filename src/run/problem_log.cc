@@ -6,16 +6,17 @@
 
 namespace shifrodel {
 
-std::string OpenProblemLog(JobContext& job) {
+Result<void> OpenProblemLog(JobContext& job) {
   HoldFailure failure = HoldFailure::kNone;
   int error = 0;
   job.state.ProblemLog = job.fs.HoldFile(kProblemLogName, &failure, &error);
   job.state.ProblemCount = 0;
   job.state.ProblemLogFailed = false;
-  if (job.state.ProblemLog) return std::string();
-  if (failure == HoldFailure::kBusy) return "fp.log занят другим запуском."_cp1251;
-  if (failure == HoldFailure::kNotPlainFile) return "fp.log не является обычным файлом."_cp1251;
-  return "I/O error " + std::to_string(error != 0 ? error : -1);
+  if (job.state.ProblemLog) return {};
+  if (failure == HoldFailure::kBusy) return Fail("fp.log занят другим запуском."_cp1251);
+  if (failure == HoldFailure::kNotPlainFile)
+    return Fail("fp.log не является обычным файлом."_cp1251);
+  return Fail("I/O error " + std::to_string(error != 0 ? error : -1));
 }
 
 void LogProblem(JobContext& job, const std::string& source, const std::string& destination) {

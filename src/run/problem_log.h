@@ -10,14 +10,15 @@
 #include <string>
 
 #include "job/job_context.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
 inline constexpr char kProblemLogName[] = "fp.log";
 
-// Creates or empties fp.log and sets ProblemCount to 0. Returns the error
-// report that refuses the run when the log cannot be had, else "".
-std::string OpenProblemLog(JobContext& job);
+// Creates or empties fp.log and sets ProblemCount to 0. Fails with the error
+// report that refuses the run when the log cannot be had.
+Result<void> OpenProblemLog(JobContext& job);
 
 // Appends one line and counts one more problem. A failed write is kept in
 // ProblemLogFailed and reported when the run has ended.
