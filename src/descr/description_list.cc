@@ -166,11 +166,14 @@ bool DescriptionLists::Describe(const std::string& path, const std::string& desc
     if (known != lists_.end() && Indexable(line.name)) {
       std::string name_key = UpperCase(line.quoted_name);
       if (!known->second.names.contains(name_key)) {
-        bool stale = false;
-        if (Append(line.list_path, known->second, std::move(name_key), line.text, &stale)) {
-          return true;
+        switch (Append(line.list_path, known->second, std::move(name_key), line.text)) {
+          case AppendResult::kAppended:
+            return true;
+          case AppendResult::kFailed:
+            return false;
+          case AppendResult::kRewrite:
+            break;
         }
-        if (!stale) return false;
       }
     }
     std::string content;
@@ -189,8 +192,9 @@ bool DescriptionLists::Describe(const std::string& path, const std::string& desc
   }
 }
 
-bool DescriptionLists::Append(const std::string& list_path, KnownList& known, std::string name_key,
-                              const std::string& new_line, bool* stale) {
+DescriptionLists::AppendResult DescriptionLists::Append(const std::string& list_path,
+                                                        KnownList& known, std::string name_key,
+                                                        const std::string& new_line) {
   // The same bytes as the whole list rewritten with the line added at the
   // end: a CR LF after an unfinished last line, then the line and a CR LF.
   const bool had_line_break = known.tail[1] == '\n';
@@ -203,13 +207,13 @@ bool DescriptionLists::Append(const std::string& list_path, KnownList& known, st
   const bool starts_line = !had_line_break || known.tail[0] == '\r';
 
   const std::int64_t old_size = known.stamp.size;
-  *stale = true;
+  bool stale = true;
   bool appended = false;
   if (kDosFileAttributes) fs_.SetAttributes(list_path, kAttrNormal);
   if (const std::unique_ptr<File> file = fs_.OpenWrite(list_path)) {
-    *stale = file->Stamp() != known.stamp;
+    stale = file->Stamp() != known.stamp;
     // A list past the limit is refused, as by the whole rewrite.
-    if (!*stale && old_size <= kMaxDescriptionList) {
+    if (!stale && old_size <= kMaxDescriptionList) {
       // The old bytes are never touched, so that no kill or failure costs
       // a line the list had; the new line goes out in one write call.
       appended =
@@ -228,14 +232,15 @@ bool DescriptionLists::Append(const std::string& list_path, KnownList& known, st
   }
   if (kDosFileAttributes) fs_.SetAttributes(list_path, kAttrHidden);
   if (!appended) {
-    if (!*stale) Forget(list_path);
-    return false;
+    if (stale) return AppendResult::kRewrite;
+    Forget(list_path);
+    return AppendResult::kFailed;
   }
 
   const std::optional<FileStamp> stamp = fs_.GetFileStamp(list_path);
   if (!stamp) {
     Forget(list_path);
-    return true;
+    return AppendResult::kAppended;
   }
   if (starts_line) {
     known_bytes_ += name_key.size() + kBytesPerKnownName;
@@ -246,7 +251,7 @@ bool DescriptionLists::Append(const std::string& list_path, KnownList& known, st
   known.stamp = *stamp;
   known.tail[0] = '\r';
   known.tail[1] = '\n';
-  return true;
+  return AppendResult::kAppended;
 }
 
 void DescriptionLists::Remember(const std::string& list_path, const std::string& content) {

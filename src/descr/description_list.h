@@ -49,11 +49,15 @@ class DescriptionLists {
     std::size_t name_bytes = 0;
   };
 
-  // Appends the name's new line to the known list; false when the list is
-  // not the version known (nothing written), or the write failed (the list
-  // is cut back to what it was). `*stale` tells the two apart.
-  bool Append(const std::string& list_path, KnownList& known, std::string name_key,
-              const std::string& new_line, bool* stale);
+  enum class AppendResult {
+    kAppended,
+    kRewrite,  // the list is not the version known, or cannot be opened for
+               // writing: nothing was written, the whole rewrite decides
+    kFailed,   // the write failed; the list is cut back to what it was
+  };
+  // Appends the name's new line to the known list.
+  AppendResult Append(const std::string& list_path, KnownList& known, std::string name_key,
+                      const std::string& new_line);
   // Remembers the list just written with `content`.
   void Remember(const std::string& list_path, const std::string& content);
   void Forget(const std::string& list_path);
