@@ -3,6 +3,8 @@
 // into what the console shows.
 #include "cli/arguments.h"
 
+#include <memory>
+
 #include "text/cp1251_codec.h"
 
 #ifdef _WIN32
@@ -16,35 +18,29 @@
 
 namespace shifrodel::cli {
 
-std::optional<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv) {
+Result<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv) {
   std::vector<std::string> args;
 #ifdef _WIN32
   (void)argv;
+  (void)argc;
   int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  for (int i = 1; i < count && wide != nullptr; ++i) {
-    const std::wstring arg = wide[i];
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(
+      CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+  for (int i = 1; i < count && wide; ++i) {
+    const std::wstring_view arg = wide.get()[i];
     std::string out;
     if (!Utf16ToCp1251(std::u16string(arg.begin(), arg.end()), &out)) {
-      std::fprintf(
-          stderr,
-          "shifrodel-batch: argument %d has characters that Windows-1251 cannot represent\n", i);
-      LocalFree(wide);
-      return std::nullopt;
+      return Fail("argument " + std::to_string(i) +
+                  " has characters that Windows-1251 cannot represent");
     }
     args.push_back(std::move(out));
   }
-  if (wide != nullptr) LocalFree(wide);
-  (void)argc;
 #else
   for (int i = 1; i < argc; ++i) {
     std::string out;
     if (!Utf8ToCp1251(argv[i], &out)) {
-      std::fprintf(stderr,
-                   "shifrodel-batch: argument %d (\"%s\") has characters that Windows-1251 cannot "
-                   "represent\n",
-                   i, argv[i]);
-      return std::nullopt;
+      return Fail("argument " + std::to_string(i) + " (\"" + argv[i] +
+                  "\") has characters that Windows-1251 cannot represent");
     }
     args.push_back(std::move(out));
   }

@@ -5,17 +5,18 @@
 #define SHIFRODEL_CLI_ARGUMENTS_H_
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/result.h"
+
 namespace shifrodel::cli {
 
-// The arguments after the program's name, as Windows-1251. Prints a message
-// naming the first argument that Windows-1251 cannot represent and returns
-// nullopt.
-std::optional<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv);
+// The arguments after the program's name, as Windows-1251; fails naming the
+// first argument that Windows-1251 cannot represent (the message holds that
+// argument as given, for printing as it is).
+Result<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv);
 
 // Writes Windows-1251 text to a stream as UTF-8, whatever the console's code
 // page; a Windows console is written UTF-16 instead.

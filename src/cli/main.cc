@@ -42,7 +42,10 @@ int Main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
     const auto args = ArgumentsAsCp1251(argc, argv);
-    if (!args) return c.bad_arguments_status;
+    if (!args) {
+      std::fprintf(stderr, "shifrodel-batch: %s\n", args.why().c_str());
+      return c.bad_arguments_status;
+    }
     return c.run(Arguments(args->begin() + 1, args->end()));
   }
   std::fprintf(stderr, "shifrodel-batch: unknown command \"%s\"\n\n", argv[1]);
