@@ -21,11 +21,15 @@ if(MSVC)
 endif()
 
 set(SHIFRODEL_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include-roots)
+# A Windows host often may not make symbolic links; the cross build takes
+# the same way, so that the way such a host builds is built and tested too.
+option(SHIFRODEL_LINK_HEADERS
+       "Fill the include roots with links to the headers; off: with headers that include them" ON)
 
 # Makes the include directory of `target`: one entry per header of
 # src/`folder` (not of its sub-folders, which are libraries of their own),
-# a link to the header, or where the host makes no links, a header that
-# includes it.
+# a link to the header, or where links are off or the host makes none, a
+# header that includes it.
 function(shifrodel_include_root target folder)
   set(root ${SHIFRODEL_INCLUDE_ROOTS}/${target})
   set(source ${PROJECT_SOURCE_DIR}/src/${folder})
@@ -38,10 +42,18 @@ function(shifrodel_include_root target folder)
     endif()
   endforeach()
   foreach(header IN LISTS headers)
-    file(CREATE_LINK ${source}/${header} ${root}/${folder}/${header} RESULT failed SYMBOLIC)
+    set(entry ${root}/${folder}/${header})
+    set(failed YES)
+    if(SHIFRODEL_LINK_HEADERS)
+      file(CREATE_LINK ${source}/${header} ${entry} RESULT failed SYMBOLIC)
+    endif()
     if(failed)
-      file(CONFIGURE OUTPUT ${root}/${folder}/${header}
-           CONTENT "#include \"${source}/${header}\"\n")
+      # Writing through a link left by an earlier configuration would
+      # overwrite the header itself.
+      if(IS_SYMLINK ${entry})
+        file(REMOVE ${entry})
+      endif()
+      file(CONFIGURE OUTPUT ${entry} CONTENT "#include \"${source}/${header}\"\n")
     endif()
   endforeach()
   target_include_directories(${target} PUBLIC ${root})
