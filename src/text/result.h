@@ -19,6 +19,9 @@ template <typename Why = std::string>
 struct Failure {
   Why why;
 };
+// Spelled out for compilers that deduce no aggregate's arguments (clang 14).
+template <typename Why>
+Failure(Why) -> Failure<Why>;
 
 // The common case: a failure told in plain English.
 inline Failure<> Fail(std::string why) { return {std::move(why)}; }
