@@ -16,6 +16,7 @@
 
 #include "platform/file_system.h"
 #include "repack/tiff/tiff_reencoder.h"
+#include "text/result.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ void Rewrite(const std::string& source, const std::string& target) {
   shifrodel::TiffReencoder reencoder(shifrodel::NativeFileSystem());
   if (!reencoder.Open(source)) return;
   if (!reencoder.Write(target)) return;
-  if (!reencoder.Verify(target)) {
+  if (const shifrodel::Result<void> verified = reencoder.Verify(target); !verified) {
     std::fprintf(stderr, "tiff_rewrite_fuzzer: the rewrite does not verify: %s\n",
-                 reencoder.why().c_str());
+                 verified.why().c_str());
     __builtin_trap();
   }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/temporary_files.h"
 #include "text/path_rules.h"
+#include "text/result.h"
 
 namespace shifrodel {
 namespace {
@@ -36,7 +37,7 @@ std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::stri
   if (!work->reencoder.Open(path)) return nullptr;
   // The worker waits for the medium, so that the replace at the turn has
   // little left to wait for.
-  const bool written = work->reencoder.Write(work->temporary.path(), true);
+  const Result<void> written = work->reencoder.Write(work->temporary.path(), true);
   work->temporary.set_exists(work->reencoder.created());
   if (!written) return nullptr;
   const std::optional<std::int64_t> size = fs.FileSize(work->temporary.path());
@@ -44,7 +45,7 @@ std::unique_ptr<ReencodedTiff> ReencodeTiffAhead(FileSystem& fs, const std::stri
   if (!size || !read) return nullptr;
   work->written_size = *size;
   if (*size > 0 && read->size > *size) {
-    work->verified = work->reencoder.Verify(work->temporary.path());
+    work->verified = work->reencoder.Verify(work->temporary.path()).ok();
   }
   return work;
 }
@@ -87,7 +88,9 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
   const std::optional<std::uint32_t> attributes = fs.GetAttributes(path);
   if (!attributes) return leave("its attributes cannot be read");
   if (*attributes & kAttrReadOnly) return leave("it is read-only");
-  if (!done_ahead && !reencoder.Open(path)) return leave(reencoder.why());
+  if (!done_ahead) {
+    if (Result<void> opened = reencoder.Open(path); !opened) return leave(opened.TakeWhy());
+  }
   // Read once the file is open (or still the version read ahead), so that
   // it is the time of the version read. File times are read and set here
   // rather than on a worker: the C library's local-time rules are one
@@ -97,9 +100,9 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
   job.window.SetStatus(name + "...");
   job.window.PumpMessages();
   if (!done_ahead) {
-    const bool written = reencoder.Write(temporary.path());
+    Result<void> written = reencoder.Write(temporary.path());
     temporary.set_exists(reencoder.created());
-    if (!written) return leave(reencoder.why());
+    if (!written) return leave(written.TakeWhy());
   }
   if (time) fs.SetLastWriteDosTime(temporary.path(), *time);
 
@@ -115,7 +118,11 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
     outcome.result = TRepackResult::kKept;
     return outcome;
   }
-  if (!work->verified && !reencoder.Verify(temporary.path())) return leave(reencoder.why());
+  if (!work->verified) {
+    if (Result<void> verified = reencoder.Verify(temporary.path()); !verified) {
+      return leave(verified.TakeWhy());
+    }
+  }
   const std::optional<FileStamp> read = reencoder.source_stamp();
   reencoder.Close();  // Windows replaces no file that is open
   fs.SetAttributes(temporary.path(), *attributes & kKeptAttributes);

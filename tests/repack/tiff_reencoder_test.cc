@@ -8,6 +8,7 @@
 #include "repack/tiff_fixture.h"
 #include "support/temp_dir.h"
 #include "text/cp1251_codec.h"
+#include "text/result.h"
 
 namespace shifrodel::testing {
 namespace {
@@ -189,9 +190,12 @@ TEST_P(ReencoderRoundTrip, KeepsEverySampleAndTagAndChangesOnlyTheEncoding) {
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original)) << reencoder.why();
-  ASSERT_TRUE(reencoder.Write(copy)) << reencoder.why();
-  EXPECT_TRUE(reencoder.Verify(copy)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
+  const Result<void> verified = reencoder.Verify(copy);
+  EXPECT_TRUE(verified) << verified.why();
 
   const auto before = DecodedPages(original);
   ASSERT_EQ(before.size(), c.pages.size());
@@ -237,9 +241,12 @@ TEST(Reencoder, KeepsEveryPageOfAMixedFile) {
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original)) << reencoder.why();
-  ASSERT_TRUE(reencoder.Write(copy)) << reencoder.why();
-  EXPECT_TRUE(reencoder.Verify(copy)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
+  const Result<void> verified = reencoder.Verify(copy);
+  EXPECT_TRUE(verified) << verified.why();
   const auto pages = DecodedPages(copy);
   EXPECT_EQ(pages.size(), 4u);
   EXPECT_EQ(pages, DecodedPages(original));
@@ -301,9 +308,12 @@ TEST(Reencoder, CarriesPrivateTagsMetadataBlocksAndTheExifDirectory) {
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original)) << reencoder.why();
-  ASSERT_TRUE(reencoder.Write(copy)) << reencoder.why();
-  EXPECT_TRUE(reencoder.Verify(copy)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
+  const Result<void> verified = reencoder.Verify(copy);
+  EXPECT_TRUE(verified) << verified.why();
   const std::string listing = CarriedTagListing(copy);
   EXPECT_EQ(listing, CarriedTagListing(original));
   EXPECT_NE(listing.find("2021:03:04 05:06:07"), std::string::npos) << listing;
@@ -377,8 +387,9 @@ TEST_P(ReencoderRefusal, RefusesBeforeWritingAnything) {
   GetParam().make(path);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  EXPECT_FALSE(reencoder.Open(path));
-  EXPECT_NE(reencoder.why().find(GetParam().reason), std::string::npos) << reencoder.why();
+  const Result<void> opened = reencoder.Open(path);
+  EXPECT_FALSE(opened);
+  EXPECT_NE(opened.why().find(GetParam().reason), std::string::npos) << opened.why();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReencoderRefusal, ::testing::ValuesIn(Refusals()),
@@ -404,10 +415,14 @@ TEST(Reencoder, VerifyFindsATagThatDiffers) {
   WriteWithMetadata(original, false);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
   Tamper(copy, "ScanStation 7", "ScanStation 8");
-  EXPECT_FALSE(reencoder.Verify(copy));
-  EXPECT_NE(reencoder.why().find("tag 305"), std::string::npos) << reencoder.why();
+  const Result<void> verified = reencoder.Verify(copy);
+  EXPECT_FALSE(verified);
+  EXPECT_NE(verified.why().find("tag 305"), std::string::npos) << verified.why();
 }
 
 // A 512 x 512 grey scan at `path`, its samples drawn from `seed`.
@@ -431,13 +446,20 @@ TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   WriteScan(other, 2);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
   TiffReencoder other_reencoder(NativeFileSystem());
-  ASSERT_TRUE(other_reencoder.Open(other) && other_reencoder.Write(other_copy))
-      << other_reencoder.why();
-  ASSERT_TRUE(reencoder.Verify(copy)) << reencoder.why();
-  EXPECT_FALSE(reencoder.Verify(other_copy));
-  EXPECT_EQ(reencoder.why(), "page 1 of the temporary file decodes to other samples");
+  const Result<void> other_opened = other_reencoder.Open(other);
+  ASSERT_TRUE(other_opened) << other_opened.why();
+  const Result<void> other_written = other_reencoder.Write(other_copy);
+  ASSERT_TRUE(other_written) << other_written.why();
+  const Result<void> verified = reencoder.Verify(copy);
+  ASSERT_TRUE(verified) << verified.why();
+  const Result<void> mixed_up = reencoder.Verify(other_copy);
+  EXPECT_FALSE(mixed_up);
+  EXPECT_EQ(mixed_up.why(), "page 1 of the temporary file decodes to other samples");
 }
 
 TEST(Reencoder, VerifyFindsACopyDamagedInItsCodes) {
@@ -447,7 +469,10 @@ TEST(Reencoder, VerifyFindsACopyDamagedInItsCodes) {
   WriteScan(original);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
   // The strips start after the 8-byte header; change some codes well inside.
   FILE* f = std::fopen(Cp1251ToUtf8(copy).c_str(), "r+b");
   ASSERT_NE(f, nullptr);
@@ -456,9 +481,10 @@ TEST(Reencoder, VerifyFindsACopyDamagedInItsCodes) {
   std::fseek(f, 4000, SEEK_SET);  // a stream turns from reading to writing only at a seek
   std::fputc(code ^ 0x10, f);
   std::fclose(f);
-  EXPECT_FALSE(reencoder.Verify(copy));
-  EXPECT_NE(reencoder.why().find("page 1 of the temporary file"), std::string::npos)
-      << reencoder.why();
+  const Result<void> verified = reencoder.Verify(copy);
+  EXPECT_FALSE(verified);
+  EXPECT_NE(verified.why().find("page 1 of the temporary file"), std::string::npos)
+      << verified.why();
 }
 
 // The bits after a row's last pixel carry no sample, and the fax decoders
@@ -477,7 +503,10 @@ TEST(Reencoder, RowPaddingOfABilevelPageIsZero) {
     WriteTiff(original, {page});
     if (HasFatalFailure()) return;
     TiffReencoder reencoder(NativeFileSystem());
-    ASSERT_TRUE(reencoder.Open(original) && reencoder.Write(copy)) << reencoder.why();
+    const Result<void> opened = reencoder.Open(original);
+    ASSERT_TRUE(opened) << opened.why();
+    const Result<void> written = reencoder.Write(copy);
+    ASSERT_TRUE(written) << written.why();
     const std::vector<std::string> pages = DecodedPages(copy);
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 2u * page.height);
@@ -506,7 +535,8 @@ TEST(Reencoder, ASourceThatCannotBeDecodedFailsTheWrite) {
   std::fclose(f);
 
   TiffReencoder reencoder(NativeFileSystem());
-  ASSERT_TRUE(reencoder.Open(original)) << reencoder.why();
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
   EXPECT_FALSE(reencoder.Write(dir / "scan.tif_"));
   EXPECT_TRUE(reencoder.created());
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "imaging/file_bytes.h"
 #include "imaging/tiff/tiff_file.h"
@@ -45,15 +46,13 @@ std::vector<const TiffEntry*> Carried(const TiffIfd& ifd, bool is_page) {
   return entries;
 }
 
-bool SameIfd(Side a, const TiffIfd& a_ifd, Side b, const TiffIfd& b_ifd, bool is_page,
-             std::string* why) {
+Result<void> SameIfd(Side a, const TiffIfd& a_ifd, Side b, const TiffIfd& b_ifd, bool is_page) {
   const auto x = Carried(a_ifd, is_page);
   const auto y = Carried(b_ifd, is_page);
   for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
     if (i >= x.size() || i >= y.size() || x[i]->tag != y[i]->tag) {
       const std::uint16_t tag = i < x.size() ? x[i]->tag : y[i]->tag;
-      *why = "tag " + std::to_string(tag) + " is missing on one side";
-      return false;
+      return Fail("tag " + std::to_string(tag) + " is missing on one side");
     }
     const TiffEntry& e = *x[i];
     const TiffEntry& f = *y[i];
@@ -61,26 +60,23 @@ bool SameIfd(Side a, const TiffIfd& a_ifd, Side b, const TiffIfd& b_ifd, bool is
     if (same && e.subdirectory >= 0) {
       if (f.subdirectory < 0) {
         same = false;
-      } else if (!SameIfd(a, a.layout.subdirectories[e.subdirectory], b,
-                          b.layout.subdirectories[f.subdirectory], false, why)) {
-        return false;
+      } else if (Result<void> sub = SameIfd(a, a.layout.subdirectories[e.subdirectory], b,
+                                            b.layout.subdirectories[f.subdirectory], false);
+                 !sub) {
+        return sub;
       }
     } else if (same) {
       same = f.subdirectory < 0 && e.value_size == f.value_size &&
              SameBytes(a, e.value_offset, b, f.value_offset, e.value_size);
     }
-    if (!same) {
-      *why = "tag " + std::to_string(e.tag) + " differs";
-      return false;
-    }
+    if (!same) return Fail("tag " + std::to_string(e.tag) + " differs");
   }
-  return true;
+  return {};
 }
 
 // Decodes the page the handle is on, strip by strip or tile by tile, as the
 // plan laid it out, and fingerprints its samples.
-bool DigestCopyPage(TiffFile& reader, const TiffPagePlan& plan, std::uint64_t* digest,
-                    std::string* why) {
+Result<std::uint64_t> DigestCopyPage(TiffFile& reader, const TiffPagePlan& plan) {
   TIFF* tiff = reader.tiff();
   std::uint16_t compression = 0;
   TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
@@ -90,8 +86,7 @@ bool DigestCopyPage(TiffFile& reader, const TiffPagePlan& plan, std::uint64_t* d
   const std::uint64_t libtiff_bytes = plan.tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
   if (compression != COMPRESSION_LZW || (TIFFIsTiled(tiff) != 0) != plan.tiled ||
       units != plan.UnitCount() || libtiff_bytes != unit_bytes) {
-    *why = "it is not laid out as it was written";
-    return false;
+    return Fail("it is not laid out as it was written");
   }
   auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(unit_bytes);
   TiffSampleDigest samples;
@@ -110,60 +105,49 @@ bool DigestCopyPage(TiffFile& reader, const TiffPagePlan& plan, std::uint64_t* d
                                  static_cast<tmsize_t>(unit_bytes));
     }
     if (got < 0 || static_cast<std::uint64_t>(got) != expected || reader.failed()) {
-      *why = reader.Error("it cannot be decoded");
-      return false;
+      return Fail(reader.Error("it cannot be decoded"));
     }
     samples.Update(buffer.get(), expected);
   }
-  *digest = samples.Value();
-  return true;
+  return samples.Value();
+}
+
+// How a difference names the copy's page of index `p`.
+std::string PageText(std::size_t p) {
+  return "page " + std::to_string(p + 1) + " of the temporary file";
 }
 
 }  // namespace
 
-bool CompareTiffCopy(File& original, const TiffLayout& layout,
-                     const std::vector<TiffPagePlan>& plans,
-                     const std::vector<std::uint64_t>& digests, File& copy, std::string* why) {
-  std::string detail;
-  const auto copy_layout = ReadTiffLayout(copy, &detail);
-  if (!copy_layout) {
-    *why = "the temporary file cannot be read back: " + detail;
-    return false;
-  }
+Result<void> CompareTiffCopy(File& original, const TiffLayout& layout,
+                             const std::vector<TiffPagePlan>& plans,
+                             const std::vector<std::uint64_t>& digests, File& copy) {
+  const Result<TiffLayout> copy_layout = ReadTiffLayout(copy);
+  if (!copy_layout) return Fail("the temporary file cannot be read back: " + copy_layout.why());
   if (copy_layout->big_endian != layout.big_endian || copy_layout->bigtiff != layout.bigtiff ||
       copy_layout->pages.size() != layout.pages.size()) {
-    *why = "the temporary file does not have the original's form and pages";
-    return false;
+    return Fail("the temporary file does not have the original's form and pages");
   }
   const Side a{original, layout};
   const Side b{copy, *copy_layout};
   for (std::size_t p = 0; p < layout.pages.size(); ++p) {
-    if (!SameIfd(a, layout.pages[p], b, copy_layout->pages[p], true, &detail)) {
-      *why = "page " + std::to_string(p + 1) + " of the temporary file: " + detail;
-      return false;
+    if (Result<void> same = SameIfd(a, layout.pages[p], b, copy_layout->pages[p], true); !same) {
+      return Fail(PageText(p) + ": " + same.why());
     }
   }
 
+  std::string detail;
   auto reader = TiffFile::Open(copy, &detail);
-  if (reader == nullptr) {
-    *why = "libtiff cannot read the temporary file: " + detail;
-    return false;
-  }
+  if (reader == nullptr) return Fail("libtiff cannot read the temporary file: " + detail);
   for (std::size_t p = 0; p < plans.size(); ++p) {
-    std::uint64_t digest = 0;
-    detail.clear();
-    if ((p > 0 && TIFFReadDirectory(reader->tiff()) != 1) || reader->failed() ||
-        !DigestCopyPage(*reader, plans[p], &digest, &detail)) {
-      *why = "page " + std::to_string(p + 1) + " of the temporary file: " +
-             (detail.empty() ? reader->Error("it cannot be read") : detail);
-      return false;
+    if ((p > 0 && TIFFReadDirectory(reader->tiff()) != 1) || reader->failed()) {
+      return Fail(PageText(p) + ": " + reader->Error("it cannot be read"));
     }
-    if (digest != digests[p]) {
-      *why = "page " + std::to_string(p + 1) + " of the temporary file decodes to other samples";
-      return false;
-    }
+    const Result<std::uint64_t> digest = DigestCopyPage(*reader, plans[p]);
+    if (!digest) return Fail(PageText(p) + ": " + digest.why());
+    if (*digest != digests[p]) return Fail(PageText(p) + " decodes to other samples");
   }
-  return true;
+  return {};
 }
 
 }  // namespace shifrodel

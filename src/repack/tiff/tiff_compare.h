@@ -7,20 +7,20 @@
 #define SHIFRODEL_REPACK_TIFF_TIFF_COMPARE_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "repack/tiff/tiff_ifd.h"
 #include "repack/tiff/tiff_page_plan.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
-// True when `copy` holds everything `original` holds. False, with why, on
-// the first difference or when `copy` cannot be read.
-bool CompareTiffCopy(File& original, const TiffLayout& layout,
-                     const std::vector<TiffPagePlan>& plans,
-                     const std::vector<std::uint64_t>& digests, File& copy, std::string* why);
+// Succeeds when `copy` holds everything `original` holds. Fails, saying
+// why, on the first difference or when `copy` cannot be read.
+Result<void> CompareTiffCopy(File& original, const TiffLayout& layout,
+                             const std::vector<TiffPagePlan>& plans,
+                             const std::vector<std::uint64_t>& digests, File& copy);
 
 }  // namespace shifrodel
 

@@ -17,11 +17,11 @@ constexpr std::size_t kMaxPages = 65536;
 
 class LayoutReader {
  public:
-  LayoutReader(File& file, TiffLayout& layout, std::string* why)
-      : file_(file), layout_(layout), order_(layout.big_endian), why_(why) {}
+  LayoutReader(File& file, TiffLayout& layout)
+      : file_(file), layout_(layout), order_(layout.big_endian) {}
 
   // Reads the directory at `offset` with the directories it points to.
-  bool ReadIfd(std::uint64_t offset, bool in_main_chain, TiffIfd* ifd) {
+  Result<void> ReadIfd(std::uint64_t offset, bool in_main_chain, TiffIfd* ifd) {
     if (!visited_.insert(offset).second) return Fail("the directories point back to each other");
     const int count_size = layout_.bigtiff ? 8 : 2;
     const int entry_size = layout_.bigtiff ? 20 : 12;
@@ -75,23 +75,17 @@ class LayoutReader {
       const auto target = ReadTiffUint(file_, layout_, entry);
       if (!target) continue;  // not an integer: the caller refuses it
       TiffIfd sub;
-      if (!ReadIfd(*target, false, &sub)) return false;
+      if (Result<void> read = ReadIfd(*target, false, &sub); !read) return read;
       entry.subdirectory = static_cast<int>(layout_.subdirectories.size());
       layout_.subdirectories.push_back(std::move(sub));
     }
-    return true;
-  }
-
-  bool Fail(const std::string& text) {
-    if (why_ != nullptr) *why_ = text;
-    return false;
+    return {};
   }
 
  private:
   File& file_;
   TiffLayout& layout_;
   TiffByteOrder order_;
-  std::string* why_;
   std::set<std::uint64_t> visited_;
 };
 
@@ -160,12 +154,11 @@ std::optional<std::uint64_t> ReadTiffUint(File& file, const TiffLayout& layout,
   return TiffByteOrder(layout.big_endian).Get(raw, size);
 }
 
-std::optional<TiffLayout> ReadTiffLayout(File& file, std::string* why) {
+Result<TiffLayout> ReadTiffLayout(File& file) {
   const std::int64_t size = file.Size();
   std::uint8_t header[16];
   if (size < 8 || !ReadAt(file, 0, header, 8)) {
-    if (why != nullptr) *why = "not a TIFF file";
-    return std::nullopt;
+    return Fail("not a TIFF file");
   }
   TiffLayout layout;
   layout.file_size = static_cast<std::uint64_t>(size);
@@ -174,8 +167,7 @@ std::optional<TiffLayout> ReadTiffLayout(File& file, std::string* why) {
   } else if (header[0] == 'M' && header[1] == 'M') {
     layout.big_endian = true;
   } else {
-    if (why != nullptr) *why = "not a TIFF file";
-    return std::nullopt;
+    return Fail("not a TIFF file");
   }
   const TiffByteOrder order(layout.big_endian);
   const std::uint16_t version = order.Get16(header + 2);
@@ -187,25 +179,22 @@ std::optional<TiffLayout> ReadTiffLayout(File& file, std::string* why) {
     layout.bigtiff = true;
     first = order.Get64(header + 8);
   } else {
-    if (why != nullptr) *why = "not a TIFF file";
-    return std::nullopt;
+    return Fail("not a TIFF file");
   }
 
-  LayoutReader reader(file, layout, why);
+  LayoutReader reader(file, layout);
   for (std::uint64_t offset = first; offset != 0;) {
     if (layout.pages.size() == kMaxPages) {
-      reader.Fail("more than " + std::to_string(kMaxPages) + " pages");
-      return std::nullopt;
+      return Fail("more than " + std::to_string(kMaxPages) + " pages");
     }
     TiffIfd page;
-    if (!reader.ReadIfd(offset, true, &page)) return std::nullopt;
+    if (Result<void> read = reader.ReadIfd(offset, true, &page); !read) {
+      return Fail(read.TakeWhy());
+    }
     offset = page.next;
     layout.pages.push_back(std::move(page));
   }
-  if (layout.pages.empty()) {
-    if (why != nullptr) *why = "the file holds no page";
-    return std::nullopt;
-  }
+  if (layout.pages.empty()) return Fail("the file holds no page");
   return layout;
 }
 

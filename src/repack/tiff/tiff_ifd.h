@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
@@ -95,7 +96,7 @@ struct TiffLayout {
 // Interoperability directories they point to. Fails, saying why, for a file
 // that is not a TIFF file, a chain that loops, or a directory or a value
 // that does not lie inside the file.
-std::optional<TiffLayout> ReadTiffLayout(File& file, std::string* why);
+Result<TiffLayout> ReadTiffLayout(File& file);
 
 // The index-th value of an entry of an unsigned integer type (BYTE, SHORT,
 // LONG, LONG8, IFD, IFD8), or nullopt.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "repack/tiff/tiff_lzw_encoder.h"
 #include "repack/tiff/tiff_predictor.h"
@@ -15,30 +16,26 @@ namespace {
 
 class PageEncoder {
  public:
-  PageEncoder(TiffFile& reader, const TiffPagePlan& plan, TiffIfdWriter& writer,
-              TiffEncodedPage* page, std::string* why)
-      : reader_(reader),
-        plan_(plan),
-        writer_(writer),
-        page_(page),
-        why_(why),
-        preparer_(plan.samples) {}
+  PageEncoder(TiffFile& reader, const TiffPagePlan& plan, TiffIfdWriter& writer)
+      : reader_(reader), plan_(plan), writer_(writer), preparer_(plan.samples) {}
 
-  bool Run() {
+  Result<TiffEncodedPage> Run() {
     const std::uint64_t unit_bytes =
         plan_.tiled ? plan_.tile_bytes : plan_.row_bytes * plan_.rows_per_strip;
     // Zeroed: the fax decoders leave the bits after a row's last pixel as
     // they find them, and those bits are written too.
     buffer_ = std::make_unique<std::uint8_t[]>(unit_bytes);
-    page_->offsets.reserve(plan_.UnitCount());
-    page_->byte_counts.reserve(plan_.UnitCount());
-    const bool ok = plan_.tiled ? Tiles() : Strips();
-    page_->digest = digest_.Value();
-    return ok;
+    page_.offsets.reserve(plan_.UnitCount());
+    page_.byte_counts.reserve(plan_.UnitCount());
+    if (Result<void> encoded = plan_.tiled ? Tiles() : Strips(); !encoded) {
+      return Fail(encoded.TakeWhy());
+    }
+    page_.digest = digest_.Value();
+    return std::move(page_);
   }
 
  private:
-  bool Strips() {
+  Result<void> Strips() {
     TIFF* tiff = reader_.tiff();
     for (std::uint32_t plane = 0; plane < plan_.planes; ++plane) {
       for (std::uint32_t row = 0; row < plan_.length; row += plan_.rows_per_strip) {
@@ -50,13 +47,13 @@ class PageEncoder {
             return Fail(reader_.Error("row " + std::to_string(row + k) + " cannot be decoded"));
           }
         }
-        if (!Emit(rows)) return false;
+        if (Result<void> emitted = Emit(rows); !emitted) return emitted;
       }
     }
-    return true;
+    return {};
   }
 
-  bool Tiles() {
+  Result<void> Tiles() {
     TIFF* tiff = reader_.tiff();
     const auto size = static_cast<tmsize_t>(plan_.tile_bytes);
     const std::uint64_t count = plan_.UnitCount();
@@ -66,14 +63,14 @@ class PageEncoder {
           reader_.failed()) {
         return Fail(reader_.Error("tile " + std::to_string(tile) + " cannot be decoded"));
       }
-      if (!Emit(plan_.tile_length)) return false;
+      if (Result<void> emitted = Emit(plan_.tile_length); !emitted) return emitted;
     }
-    return true;
+    return {};
   }
 
   // Fingerprints, predicts, encodes and writes the first `rows` rows of the
   // buffer as one strip or tile.
-  bool Emit(std::uint32_t rows) {
+  Result<void> Emit(std::uint32_t rows) {
     const std::size_t size = plan_.row_bytes * rows;
     digest_.Update(buffer_.get(), size);
     preparer_.Prepare(buffer_.get(), plan_.row_bytes, rows);
@@ -83,21 +80,15 @@ class PageEncoder {
       return Fail("the LZW version outgrows a classic TIFF file");
     }
     if (!writer_.Write(codes.data(), codes.size())) return Fail("the output cannot be written");
-    page_->offsets.push_back(offset);
-    page_->byte_counts.push_back(codes.size());
-    return true;
-  }
-
-  bool Fail(std::string text) {
-    if (why_ != nullptr) *why_ = std::move(text);
-    return false;
+    page_.offsets.push_back(offset);
+    page_.byte_counts.push_back(codes.size());
+    return {};
   }
 
   TiffFile& reader_;
   const TiffPagePlan& plan_;
   TiffIfdWriter& writer_;
-  TiffEncodedPage* page_;
-  std::string* why_;
+  TiffEncodedPage page_;
   TiffSamplePreparer preparer_;
   TiffLzwEncoder lzw_;
   TiffSampleDigest digest_;
@@ -106,9 +97,9 @@ class PageEncoder {
 
 }  // namespace
 
-bool EncodeTiffPage(TiffFile& reader, const TiffPagePlan& plan, TiffIfdWriter& writer,
-                    TiffEncodedPage* page, std::string* why) {
-  return PageEncoder(reader, plan, writer, page, why).Run();
+Result<TiffEncodedPage> EncodeTiffPage(TiffFile& reader, const TiffPagePlan& plan,
+                                       TiffIfdWriter& writer) {
+  return PageEncoder(reader, plan, writer).Run();
 }
 
 }  // namespace shifrodel

@@ -5,12 +5,12 @@
 #define SHIFRODEL_REPACK_TIFF_TIFF_PAGE_ENCODER_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "imaging/tiff/tiff_file.h"
 #include "repack/tiff/tiff_ifd_writer.h"
 #include "repack/tiff/tiff_page_plan.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
@@ -22,10 +22,10 @@ struct TiffEncodedPage {
   std::uint64_t digest = 0;
 };
 
-// Encodes the page that the reader's handle is on. False, with why, when
+// Encodes the page that the reader's handle is on. Fails, saying why, when
 // the source cannot be decoded or the output cannot be written.
-bool EncodeTiffPage(TiffFile& reader, const TiffPagePlan& plan, TiffIfdWriter& writer,
-                    TiffEncodedPage* page, std::string* why);
+Result<TiffEncodedPage> EncodeTiffPage(TiffFile& reader, const TiffPagePlan& plan,
+                                       TiffIfdWriter& writer);
 
 }  // namespace shifrodel
 

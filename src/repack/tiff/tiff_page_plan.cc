@@ -22,11 +22,6 @@ constexpr std::uint16_t kPhotometricYCbCr = 6;
 constexpr std::uint16_t kPhotometricLogL = 32844;
 constexpr std::uint16_t kPhotometricLogLuv = 32845;
 
-bool Refuse(std::string* why, const std::string& text) {
-  if (why != nullptr) *why = text;
-  return false;
-}
-
 bool IsJpeg(std::uint16_t compression) {
   return compression == COMPRESSION_OJPEG || compression == COMPRESSION_JPEG ||
          compression == 34892;  // lossy JPEG of DNG
@@ -95,20 +90,20 @@ bool IsEncodingTag(std::uint16_t tag) {
   }
 }
 
-bool CheckEntriesCarriable(File& file, const TiffLayout& layout, const TiffIfd& ifd, bool is_page,
-                           std::string* why) {
+Result<void> CheckEntriesCarriable(File& file, const TiffLayout& layout, const TiffIfd& ifd,
+                                   bool is_page) {
   std::set<std::uint16_t> seen;
   for (const TiffEntry& entry : ifd.entries) {
     if (!seen.insert(entry.tag).second) {
-      return Refuse(why, TagText(entry.tag) + " appears twice in one directory");
+      return Fail(TagText(entry.tag) + " appears twice in one directory");
     }
     if (TiffTypeSize(entry.type) == 0) {
-      return Refuse(why, TagText(entry.tag) + " has a field type (" + std::to_string(entry.type) +
-                             ") this program does not know");
+      return Fail(TagText(entry.tag) + " has a field type (" + std::to_string(entry.type) +
+                  ") this program does not know");
     }
     switch (entry.tag) {
       case kTagSubIfds:
-        return Refuse(why, "it has sub-IFDs");
+        return Fail("it has sub-IFDs");
       case kTagFreeOffsets:
       case kTagFreeByteCounts:
       case kTagGlobalParametersIfd:
@@ -117,9 +112,9 @@ bool CheckEntriesCarriable(File& file, const TiffLayout& layout, const TiffIfd& 
       case kTagJpegQTables:
       case kTagJpegDcTables:
       case kTagJpegAcTables:
-        return Refuse(why, TagText(entry.tag) + " points elsewhere in the file");
+        return Fail(TagText(entry.tag) + " points elsewhere in the file");
       case kTagMakerNote:
-        if (!is_page) return Refuse(why, "its EXIF maker note may point elsewhere in the file");
+        if (!is_page) return Fail("its EXIF maker note may point elsewhere in the file");
         break;
       default:
         break;
@@ -128,62 +123,57 @@ bool CheckEntriesCarriable(File& file, const TiffLayout& layout, const TiffIfd& 
                                  : entry.tag == kTagInteroperabilityIfd;
     if (pointer) {
       if (entry.subdirectory < 0) {
-        return Refuse(why, TagText(entry.tag) + " does not point to a directory");
+        return Fail(TagText(entry.tag) + " does not point to a directory");
       }
       const TiffIfd& sub = layout.subdirectories[entry.subdirectory];
       if (sub.next != 0) {
-        return Refuse(why, "the directory of " + TagText(entry.tag) + " continues into a chain");
+        return Fail("the directory of " + TagText(entry.tag) + " continues into a chain");
       }
-      if (!CheckEntriesCarriable(file, layout, sub, false, why)) return false;
+      if (Result<void> carriable = CheckEntriesCarriable(file, layout, sub, false); !carriable) {
+        return carriable;
+      }
     } else if (entry.type == kTypeIfd || entry.type == kTypeIfd8) {
-      return Refuse(why, TagText(entry.tag) + " points elsewhere in the file");
+      return Fail(TagText(entry.tag) + " points elsewhere in the file");
     }
   }
-  return true;
+  return {};
 }
 
-std::optional<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayout& layout,
-                                         const TiffIfd& page, std::string* why) {
+Result<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayout& layout,
+                                  const TiffIfd& page) {
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   if (IsJpeg(compression)) {
-    Refuse(why, "JPEG-compressed: its lossy data would only grow under LZW");
-    return std::nullopt;
+    return Fail("JPEG-compressed: its lossy data would only grow under LZW");
   }
   if (!IsLossless(compression)) {
-    Refuse(why,
-           "compression " + std::to_string(compression) + " is not one this program re-encodes");
-    return std::nullopt;
+    return Fail("compression " + std::to_string(compression) +
+                " is not one this program re-encodes");
   }
   if (!TIFFIsCODECConfigured(compression)) {
-    Refuse(why, "libtiff cannot decode compression " + std::to_string(compression) + " here");
-    return std::nullopt;
+    return Fail("libtiff cannot decode compression " + std::to_string(compression) + " here");
   }
 
   std::uint16_t photometric = 0;
   const bool has_photometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
   if (photometric == kPhotometricLogL || photometric == kPhotometricLogLuv) {
-    Refuse(why, "LogLuv data, which libtiff converts as it decodes");
-    return std::nullopt;
+    return Fail("LogLuv data, which libtiff converts as it decodes");
   }
   if (has_photometric && photometric == kPhotometricYCbCr) {
     std::uint16_t h = 1, v = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &h, &v);
     if (h != 1 || v != 1) {
-      Refuse(why, "subsampled YCbCr");
-      return std::nullopt;
+      return Fail("subsampled YCbCr");
     }
   }
   std::uint16_t fill_order = FILLORDER_MSB2LSB;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fill_order);
   if (fill_order != FILLORDER_MSB2LSB) {
-    Refuse(why, "its bits are stored in reverse order (FillOrder 2)");
-    return std::nullopt;
+    return Fail("its bits are stored in reverse order (FillOrder 2)");
   }
   if (const TiffEntry* depth = page.Find(kTagImageDepth)) {
     if (ReadTiffUint(file, layout, *depth).value_or(2) != 1) {
-      Refuse(why, "a volume image (ImageDepth)");
-      return std::nullopt;
+      return Fail("a volume image (ImageDepth)");
     }
   }
 
@@ -196,17 +186,14 @@ std::optional<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayou
   if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &plan.width) != 1 ||
       TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &plan.length) != 1 || plan.width == 0 ||
       plan.length == 0 || samples == 0) {
-    Refuse(why, "a page without pixels");
-    return std::nullopt;
+    return Fail("a page without pixels");
   }
   if (bits == 0 || bits > 64) {
-    Refuse(why, "samples of " + std::to_string(bits) + " bits");
-    return std::nullopt;
+    return Fail("samples of " + std::to_string(bits) + " bits");
   }
   if (!AllValuesEqual(file, layout, page.Find(TIFFTAG_BITSPERSAMPLE)) ||
       !AllValuesEqual(file, layout, page.Find(TIFFTAG_SAMPLEFORMAT))) {
-    Refuse(why, "samples of different kinds in one pixel");
-    return std::nullopt;
+    return Fail("samples of different kinds in one pixel");
   }
   plan.planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
   plan.tiled = TIFFIsTiled(tiff) != 0;
@@ -217,14 +204,12 @@ std::optional<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayou
     plan.tile_bytes = TIFFTileSize64(tiff);
     if (plan.tile_width == 0 || plan.tile_length == 0 || plan.row_bytes == 0 ||
         plan.tile_bytes != plan.row_bytes * plan.tile_length || plan.tile_bytes > kMaxBufferBytes) {
-      Refuse(why, "tiles of a size libtiff cannot read");
-      return std::nullopt;
+      return Fail("tiles of a size libtiff cannot read");
     }
   } else {
     plan.row_bytes = TIFFScanlineSize64(tiff);
     if (plan.row_bytes == 0 || plan.row_bytes > kMaxBufferBytes) {
-      Refuse(why, "rows of a size libtiff cannot read");
-      return std::nullopt;
+      return Fail("rows of a size libtiff cannot read");
     }
     plan.rows_per_strip = static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>(kTargetStripBytes / plan.row_bytes, 1, plan.length));

@@ -10,11 +10,11 @@
 #include <tiffio.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "repack/tiff/tiff_ifd.h"
 #include "repack/tiff/tiff_predictor.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
@@ -44,12 +44,12 @@ bool IsEncodingTag(std::uint16_t tag);
 
 // Checks every entry of a directory (a page or one of the EXIF, GPS and
 // Interoperability directories) for what cannot be carried into a new file.
-bool CheckEntriesCarriable(File& file, const TiffLayout& layout, const TiffIfd& ifd, bool is_page,
-                           std::string* why);
+Result<void> CheckEntriesCarriable(File& file, const TiffLayout& layout, const TiffIfd& ifd,
+                                   bool is_page);
 
-// The plan for the page libtiff's handle is on, or nullopt and why not.
-std::optional<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayout& layout,
-                                         const TiffIfd& page, std::string* why);
+// The plan for the page libtiff's handle is on, or why there is none.
+Result<TiffPagePlan> PlanTiffPage(TIFF* tiff, File& file, const TiffLayout& layout,
+                                  const TiffIfd& page);
 
 }  // namespace shifrodel
 

@@ -100,23 +100,19 @@ struct TiffReencoder::Source {
 TiffReencoder::TiffReencoder(FileSystem& fs) : fs_(fs) {}
 TiffReencoder::~TiffReencoder() = default;
 
-bool TiffReencoder::Fail(std::string text) {
-  why_ = std::move(text);
-  return false;
-}
-
-bool TiffReencoder::Open(const std::string& path) {
+Result<void> TiffReencoder::Open(const std::string& path) {
   source_.reset();
   auto source = std::make_unique<Source>();
   int os_error = 0;
   source->file = fs_.OpenRead(path, &os_error);
   if (source->file == nullptr) return Fail("it cannot be opened" + ErrorText(os_error));
   source->stamp = source->file->Stamp();
-  auto layout = ReadTiffLayout(*source->file, &why_);
-  if (!layout) return false;
+  Result<TiffLayout> layout = ReadTiffLayout(*source->file);
+  if (!layout) return Fail(layout.TakeWhy());
   source->layout = std::move(*layout);
-  source->reader = TiffFile::Open(*source->file, &why_);
-  if (source->reader == nullptr) return false;
+  std::string why;
+  source->reader = TiffFile::Open(*source->file, &why);
+  if (source->reader == nullptr) return Fail(std::move(why));
 
   TIFF* tiff = source->reader->tiff();
   const std::size_t pages = source->layout.pages.size();
@@ -129,18 +125,21 @@ bool TiffReencoder::Open(const std::string& path) {
       return Fail(source->reader->Error("libtiff finds page " + std::to_string(p + 1) + " broken"));
     }
     const TiffIfd& page = source->layout.pages[p];
-    if (!CheckEntriesCarriable(*source->file, source->layout, page, true, &why_)) return false;
-    auto plan = PlanTiffPage(tiff, *source->file, source->layout, page, &why_);
-    if (!plan) return false;
+    if (Result<void> carriable = CheckEntriesCarriable(*source->file, source->layout, page, true);
+        !carriable) {
+      return carriable;
+    }
+    Result<TiffPagePlan> plan = PlanTiffPage(tiff, *source->file, source->layout, page);
+    if (!plan) return Fail(plan.TakeWhy());
     source->plans.push_back(*plan);
   }
   if (TIFFReadDirectory(tiff) == 1)
     return Fail("libtiff finds more pages than its directory chain");
   source_ = std::move(source);
-  return true;
+  return {};
 }
 
-bool TiffReencoder::Write(const std::string& target, bool flush_when_smaller) {
+Result<void> TiffReencoder::Write(const std::string& target, bool flush_when_smaller) {
   created_ = false;
   if (source_ == nullptr) return Fail("no source is open");
   int os_error = 0;
@@ -159,9 +158,9 @@ bool TiffReencoder::Write(const std::string& target, bool flush_when_smaller) {
       return Fail(source.reader->Error("page " + std::to_string(p + 1) + " cannot be read"));
     }
     const TiffPagePlan& plan = source.plans[p];
-    TiffEncodedPage encoded;
-    if (!EncodeTiffPage(*source.reader, plan, writer, &encoded, &why_)) return false;
-    source.digests.push_back(encoded.digest);
+    Result<TiffEncodedPage> encoded = EncodeTiffPage(*source.reader, plan, writer);
+    if (!encoded) return Fail(encoded.TakeWhy());
+    source.digests.push_back(encoded->digest);
 
     std::vector<TiffOutEntry> entries;
     if (!source.CarriedEntries(writer, source.layout.pages[p], true, &entries)) {
@@ -173,12 +172,12 @@ bool TiffReencoder::Write(const std::string& target, bool flush_when_smaller) {
                                     static_cast<std::uint16_t>(plan.samples.predictor)));
     }
     if (plan.tiled) {
-      entries.push_back(ArrayEntry(writer, kTagTileOffsets, encoded.offsets));
-      entries.push_back(ArrayEntry(writer, kTagTileByteCounts, encoded.byte_counts));
+      entries.push_back(ArrayEntry(writer, kTagTileOffsets, encoded->offsets));
+      entries.push_back(ArrayEntry(writer, kTagTileByteCounts, encoded->byte_counts));
     } else {
       entries.push_back(NumberEntry(writer, kTagRowsPerStrip, kTypeLong, plan.rows_per_strip));
-      entries.push_back(ArrayEntry(writer, kTagStripOffsets, encoded.offsets));
-      entries.push_back(ArrayEntry(writer, kTagStripByteCounts, encoded.byte_counts));
+      entries.push_back(ArrayEntry(writer, kTagStripOffsets, encoded->offsets));
+      entries.push_back(ArrayEntry(writer, kTagStripByteCounts, encoded->byte_counts));
     }
     std::uint64_t ifd_offset, next_field;
     if (!writer.WriteIfd(std::move(entries), &ifd_offset, &next_field) ||
@@ -195,7 +194,7 @@ bool TiffReencoder::Write(const std::string& target, bool flush_when_smaller) {
     }
   }
   if (!out->Close()) return Fail("the temporary file cannot be written");
-  return true;
+  return {};
 }
 
 void TiffReencoder::Close() { source_.reset(); }
@@ -204,15 +203,14 @@ std::optional<FileStamp> TiffReencoder::source_stamp() const {
   return source_ != nullptr ? source_->stamp : std::nullopt;
 }
 
-bool TiffReencoder::Verify(const std::string& target) {
+Result<void> TiffReencoder::Verify(const std::string& target) {
   if (source_ == nullptr || source_->digests.size() != source_->plans.size()) {
     return Fail("nothing was written to compare");
   }
   int os_error = 0;
   std::unique_ptr<File> copy = fs_.OpenRead(target, &os_error);
   if (copy == nullptr) return Fail("the temporary file cannot be read back" + ErrorText(os_error));
-  return CompareTiffCopy(*source_->file, source_->layout, source_->plans, source_->digests, *copy,
-                         &why_);
+  return CompareTiffCopy(*source_->file, source_->layout, source_->plans, source_->digests, *copy);
 }
 
 }  // namespace shifrodel

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
@@ -25,28 +26,27 @@ class TiffReencoder {
   TiffReencoder& operator=(const TiffReencoder&) = delete;
 
   // Opens a file and decides whether all of it can be re-encoded faithfully.
-  // False, with why(), for a file that cannot be opened, is not a TIFF file,
+  // Fails, saying why, for a file that cannot be opened, is not a TIFF file,
   // or holds something that cannot be carried (see tiff_page_plan.h).
-  bool Open(const std::string& path);
+  Result<void> Open(const std::string& path);
 
   // Writes the LZW version to `target`, creating or replacing it. It is
   // flushed to the medium only with `flush_when_smaller` and when it is
   // smaller than the source, so that putting it in the source's place
-  // later has little left to wait for. False, with why(), when the source
+  // later has little left to wait for. Fails, saying why, when the source
   // cannot be decoded or the target cannot be created, written or flushed;
   // created() then tells whether `target` exists and must be deleted.
-  bool Write(const std::string& target, bool flush_when_smaller = false);
+  Result<void> Write(const std::string& target, bool flush_when_smaller = false);
   bool created() const { return created_; }
 
   // Reads `target` back and compares it with the source, page by page:
   // every tag but the encoding ones, byte for byte, and every decoded
-  // sample. False, with why(), on any difference or read failure.
-  bool Verify(const std::string& target);
+  // sample. Fails, saying why, on any difference or read failure.
+  Result<void> Verify(const std::string& target);
 
   // Lets go of the source, which on Windows cannot be replaced while open.
   void Close();
 
-  const std::string& why() const { return why_; }
   // The stamp of the source as it was when it was opened, taken from the
   // open file itself; nullopt when none could be read or none is open.
   std::optional<FileStamp> source_stamp() const;
@@ -54,12 +54,9 @@ class TiffReencoder {
  private:
   struct Source;
 
-  bool Fail(std::string text);
-
   FileSystem& fs_;
   std::unique_ptr<Source> source_;
   bool created_ = false;
-  std::string why_;
 };
 
 }  // namespace shifrodel
