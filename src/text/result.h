@@ -19,6 +19,10 @@ template <typename Why = std::string>
 struct Failure {
   Why why;
 };
+// Lets Failure{why} name its type on compilers without deduction for
+// aggregates (clang before 17).
+template <typename Why>
+Failure(Why) -> Failure<Why>;
 
 // The common case: a failure told in plain English.
 inline Failure<> Fail(std::string why) { return {std::move(why)}; }
