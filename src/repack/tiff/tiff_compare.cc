@@ -144,11 +144,12 @@ bool CompareTiffCopy(File& original, const TiffLayout& layout,
     }
   }
 
-  auto reader = TiffFile::Open(copy, &detail);
-  if (reader == nullptr) {
-    *why = "libtiff cannot read the temporary file: " + detail;
+  Result<std::unique_ptr<TiffFile>> opened = TiffFile::Open(copy);
+  if (!opened) {
+    *why = "libtiff cannot read the temporary file: " + opened.why();
     return false;
   }
+  const std::unique_ptr<TiffFile> reader = std::move(*opened);
   for (std::size_t p = 0; p < plans.size(); ++p) {
     std::uint64_t digest = 0;
     detail.clear();

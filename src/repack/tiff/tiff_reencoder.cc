@@ -115,8 +115,9 @@ bool TiffReencoder::Open(const std::string& path) {
   auto layout = ReadTiffLayout(*source->file, &why_);
   if (!layout) return false;
   source->layout = std::move(*layout);
-  source->reader = TiffFile::Open(*source->file, &why_);
-  if (source->reader == nullptr) return false;
+  Result<std::unique_ptr<TiffFile>> reader = TiffFile::Open(*source->file);
+  if (!reader) return Fail(reader.TakeWhy());
+  source->reader = std::move(*reader);
 
   TIFF* tiff = source->reader->tiff();
   const std::size_t pages = source->layout.pages.size();
