@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "imaging/convert/convert.h"
@@ -29,8 +30,9 @@ void DrainRows(ImageDecoder& decoder, std::uint64_t row_samples) {
 // The input's work; throws std::bad_alloc as the converter would see it.
 void FuzzOrThrow(std::string_view bytes, SourceFormat format, OpenDecoderFn open) {
   MemoryFile file(bytes);
-  const std::unique_ptr<ImageDecoder> decoder = open(file);
-  if (!decoder) return;
+  Result<std::unique_ptr<ImageDecoder>, ImageRefusal> opened = open(file);
+  if (!opened) return;
+  const std::unique_ptr<ImageDecoder> decoder = std::move(*opened);
   const ImageHeader& header = decoder->header();
   const std::uint64_t row_samples =
       std::uint64_t{header.width} * static_cast<std::uint64_t>(ChannelCount(header.format));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "imaging/image_decoder.h"
+#include "imaging/image_refusal.h"
 #include "imaging/source_format.h"
 #include "platform/file_system.h"
 
@@ -19,7 +20,7 @@ namespace shifrodel {
 // Output samples decoded per input at most.
 constexpr std::uint64_t kFuzzSampleBudget = 256u << 10;
 
-using OpenDecoderFn = std::unique_ptr<ImageDecoder> (*)(File&);
+using OpenDecoderFn = Result<std::unique_ptr<ImageDecoder>, ImageRefusal> (*)(File&);
 
 // Traps when a decoder breaks its contract: an empty image, or a read past
 // the last row that succeeds. An image that a decoder refuses as too large

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 namespace shifrodel {
 
@@ -20,11 +19,6 @@ inline bool FitsInJpeg(std::uint32_t width, std::uint32_t height) {
 // Why an image of `width` x `height` pixels, one side over kMaxJpegSide,
 // is not converted.
 std::string TooLargeForJpeg(std::uint32_t width, std::uint32_t height);
-
-// Hands `reason` to the caller when it asked for one.
-inline void TellUnsupported(std::string* out, std::string reason) {
-  if (out != nullptr) *out = std::move(reason);
-}
 
 }  // namespace shifrodel
 

@@ -191,14 +191,15 @@ TEST(BmpDecoder, RowsMayBeReadInAnyBatchesButNotPastTheEnd) {
   BmpSpec spec = WithPalette(Spec(40, 1, 3, 8), {kRed, kGreen, kBlue}, {"\0"s, "\1", "\2"});
   const std::string bytes = BuildBmp(spec);
   MemoryFile file(bytes);
-  auto decoder = OpenBmpDecoder(file);
-  ASSERT_NE(decoder, nullptr);
+  auto opened = OpenBmpDecoder(file);
+  ASSERT_TRUE(opened.ok());
+  ImageDecoder& decoder = **opened;
   std::string rows(9, '\0');
   auto* out = reinterpret_cast<std::uint8_t*>(rows.data());
-  ASSERT_TRUE(decoder->ReadRows(out, 2));
-  ASSERT_TRUE(decoder->ReadRows(out + 6, 1));
+  ASSERT_TRUE(decoder.ReadRows(out, 2));
+  ASSERT_TRUE(decoder.ReadRows(out + 6, 1));
   EXPECT_EQ(rows, kB + kG + kR);
-  EXPECT_FALSE(decoder->ReadRows(out, 1));
+  EXPECT_FALSE(decoder.ReadRows(out, 1));
 }
 
 TEST(BmpDecoder, HugeBlankRunLengthImageNeedsNoImageBuffer) {
@@ -206,10 +207,11 @@ TEST(BmpDecoder, HugeBlankRunLengthImageNeedsNoImageBuffer) {
   // one row, not four gigabytes.
   const std::string bytes = BuildBmp(Rle(1, 65535, 65535, Bytes({0, 1})));
   MemoryFile file(bytes);
-  auto decoder = OpenBmpDecoder(file);
-  ASSERT_NE(decoder, nullptr);
+  auto opened = OpenBmpDecoder(file);
+  ASSERT_TRUE(opened.ok());
+  ImageDecoder& decoder = **opened;
   std::string row(65535 * 3, '\0');
-  ASSERT_TRUE(decoder->ReadRows(reinterpret_cast<std::uint8_t*>(row.data()), 1));
+  ASSERT_TRUE(decoder.ReadRows(reinterpret_cast<std::uint8_t*>(row.data()), 1));
   EXPECT_EQ(row, std::string(row.size(), '\xFF'));
 }
 

@@ -1,12 +1,15 @@
 #include "imaging/decode_all.h"
 
+#include <utility>
+
 #include "imaging/memory_file.h"
 
 namespace shifrodel::testing {
 
 std::optional<DecoderOutput> DecodeAll(OpenDecoderFn open, File& file) {
-  std::unique_ptr<ImageDecoder> decoder = open(file);
-  if (!decoder) return std::nullopt;
+  Result<std::unique_ptr<ImageDecoder>, ImageRefusal> opened = open(file);
+  if (!opened) return std::nullopt;
+  const std::unique_ptr<ImageDecoder> decoder = std::move(*opened);
   DecoderOutput image{decoder->header(), {}};
   const std::size_t row = std::size_t{image.header.width} * ChannelCount(image.header.format);
   image.pixels.resize(row * image.header.height);

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "imaging/image_decoder.h"
+#include "imaging/image_refusal.h"
 #include "platform/file_system.h"
 
 namespace shifrodel::testing {
 
-using OpenDecoderFn = std::unique_ptr<ImageDecoder> (*)(File&);
+using OpenDecoderFn = Result<std::unique_ptr<ImageDecoder>, ImageRefusal> (*)(File&);
 
 struct DecoderOutput {
   ImageHeader header;

@@ -496,13 +496,15 @@ TEST(TiffDecoderTest, ABandThatFailsEndsTheImageForGood) {
   tiff.replace(offset, count, count, '\xFF');
 
   MemoryFile file(tiff);
-  const std::unique_ptr<ImageDecoder> decoder = OpenTiffDecoder(file, NativeFileSystem());
-  ASSERT_NE(decoder, nullptr);
+  Result<std::unique_ptr<ImageDecoder>, ImageRefusal> opened =
+      OpenTiffDecoder(file, NativeFileSystem());
+  ASSERT_TRUE(opened.ok());
+  ImageDecoder& decoder = **opened;
   std::vector<std::uint8_t> rows(16 * 16 * 3);
-  ASSERT_TRUE(decoder->ReadRows(rows.data(), 16));
-  EXPECT_FALSE(decoder->ReadRows(rows.data(), 1));
-  EXPECT_FALSE(decoder->ReadRows(rows.data(), 1));
-  EXPECT_FALSE(decoder->ReadRows(rows.data(), 16));
+  ASSERT_TRUE(decoder.ReadRows(rows.data(), 16));
+  EXPECT_FALSE(decoder.ReadRows(rows.data(), 1));
+  EXPECT_FALSE(decoder.ReadRows(rows.data(), 1));
+  EXPECT_FALSE(decoder.ReadRows(rows.data(), 16));
 }
 
 }  // namespace

@@ -67,11 +67,11 @@ class BmpDecoder final : public RowDecoder {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenBmpDecoder(File& file) {
+Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenBmpDecoder(File& file) {
   std::optional<BmpLayout> layout = ReadBmpLayout(file);
-  if (!layout) return nullptr;
+  if (!layout) return BadImage("not a BMP image that this reader decodes");
   auto decoder = std::make_unique<BmpDecoder>(file, std::move(*layout));
-  if (!decoder->Prepare()) return nullptr;
+  if (!decoder->Prepare()) return BadImage("its run-length data are corrupt or cut off");
   return decoder;
 }
 

@@ -7,15 +7,17 @@
 #include <memory>
 
 #include "imaging/image_decoder.h"
+#include "imaging/image_refusal.h"
 #include "platform/file_system.h"
 
 namespace shifrodel {
 
-// A decoder reading `file`, which must stay open while it is used; nullptr
-// when the file is not a BMP image that this reader decodes (see
-// ReadBmpLayout). Uncompressed rows are read by seeking, so only one row is
-// held at a time; run-length coded images keep a small table of row starts.
-std::unique_ptr<ImageDecoder> OpenBmpDecoder(File& file);
+// A decoder reading `file`, which must stay open while it is used; a bad
+// image when the file is not a BMP image that this reader decodes (see
+// ReadBmpLayout) or its run-length data are corrupt. Uncompressed rows are
+// read by seeking, so only one row is held at a time; run-length coded
+// images keep a small table of row starts.
+Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenBmpDecoder(File& file);
 
 }  // namespace shifrodel
 

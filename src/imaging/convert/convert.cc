@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "imaging/bmp/bmp_decoder.h"
 #include "imaging/icc_profile.h"
+#include "imaging/image_refusal.h"
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/psd/psd_decoder.h"
@@ -31,62 +31,73 @@ JpegSettings BaseSettings(int quality, const ImageHeader& header) {
   return settings;
 }
 
-std::optional<EncodedJpeg> ConvertJpeg(File& source, int quality, FileSystem& fs,
-                                       const ProgressFn& progress, std::string* unsupported) {
-  std::unique_ptr<JpegDecoder> decoder = OpenJpegDecoder(source, unsupported);
-  if (!decoder) return std::nullopt;
-  JpegSettings settings = BaseSettings(quality, decoder->header());
-  settings.colour_model = decoder->colour_model();
-  settings.progressive = decoder->progressive();
-  settings.markers = decoder->markers();
-  return EncodeJpeg(*decoder, settings, fs, progress);
+// The JPEG file from `decoder`'s rows; a bad image when a row cannot be
+// read or the encoder fails.
+Result<EncodedJpeg, ImageRefusal> Encode(ImageDecoder& decoder, const JpegSettings& settings,
+                                         FileSystem& fs, const ProgressFn& progress) {
+  std::optional<EncodedJpeg> jpeg = EncodeJpeg(decoder, settings, fs, progress);
+  if (!jpeg) return BadImage("its data are damaged or cut short");
+  return std::move(*jpeg);
+}
+
+Result<EncodedJpeg, ImageRefusal> ConvertJpeg(File& source, int quality, FileSystem& fs,
+                                              const ProgressFn& progress) {
+  Result<std::unique_ptr<JpegDecoder>, ImageRefusal> decoder = OpenJpegDecoder(source);
+  if (!decoder) return Failure{decoder.TakeWhy()};
+  JpegDecoder& jpeg = **decoder;
+  JpegSettings settings = BaseSettings(quality, jpeg.header());
+  settings.colour_model = jpeg.colour_model();
+  settings.progressive = jpeg.progressive();
+  settings.markers = jpeg.markers();
+  return Encode(jpeg, settings, fs, progress);
 }
 
 // Any other source is written as sequential YCbCr from RGB pixels.
-std::optional<EncodedJpeg> ConvertPixels(std::unique_ptr<ImageDecoder> decoder, int quality,
-                                         FileSystem& fs, const ProgressFn& progress,
-                                         std::string* unsupported) {
-  if (!decoder) return std::nullopt;
-  const ImageHeader& header = decoder->header();
+Result<EncodedJpeg, ImageRefusal> ConvertPixels(
+    Result<std::unique_ptr<ImageDecoder>, ImageRefusal> decoder, int quality, FileSystem& fs,
+    const ProgressFn& progress) {
+  if (!decoder) return Failure{decoder.TakeWhy()};
+  const ImageHeader& header = (*decoder)->header();
   if (!FitsInJpeg(header.width, header.height)) {
-    TellUnsupported(unsupported, TooLargeForJpeg(header.width, header.height));
-    return std::nullopt;
+    return UnsupportedImage(TooLargeForJpeg(header.width, header.height));
   }
   JpegSettings settings = BaseSettings(quality, header);
   // The profile goes into the output only when it describes RGB pixels.
   if (IccProfileFits(header.icc_profile, PixelFormat::kRgb8))
     settings.icc_profile = header.icc_profile;
-  return EncodeJpeg(*decoder, settings, fs, progress);
+  return Encode(**decoder, settings, fs, progress);
+}
+
+Result<EncodedJpeg, ImageRefusal> ConvertFormat(File& source, SourceFormat format, int quality,
+                                                FileSystem& fs, const ProgressFn& progress) {
+  switch (format) {
+    case SourceFormat::kJpeg:
+      return ConvertJpeg(source, quality, fs, progress);
+    case SourceFormat::kTiff:
+      return ConvertPixels(OpenTiffDecoder(source, fs), quality, fs, progress);
+    case SourceFormat::kBmp:
+      return ConvertPixels(OpenBmpDecoder(source), quality, fs, progress);
+    case SourceFormat::kPsd:
+      return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress);
+  }
+  return BadImage("no decoder for this format");
 }
 
 }  // namespace
 
 Conversion ConvertToJpeg(File& source, SourceFormat format, int quality, FileSystem& fs,
                          const ProgressFn& progress) {
-  std::string unsupported;
-  std::optional<EncodedJpeg> jpeg;
   try {
-    switch (format) {
-      case SourceFormat::kJpeg:
-        jpeg = ConvertJpeg(source, quality, fs, progress, &unsupported);
-        break;
-      case SourceFormat::kTiff:
-        jpeg = ConvertPixels(OpenTiffDecoder(source, fs, &unsupported), quality, fs, progress,
-                             &unsupported);
-        break;
-      case SourceFormat::kBmp:
-        jpeg = ConvertPixels(OpenBmpDecoder(source), quality, fs, progress, &unsupported);
-        break;
-      case SourceFormat::kPsd:
-        jpeg = ConvertPixels(OpenPsdDecoder(source), quality, fs, progress, &unsupported);
-        break;
+    Result<EncodedJpeg, ImageRefusal> jpeg = ConvertFormat(source, format, quality, fs, progress);
+    if (jpeg) return Conversion::Converted(std::move(*jpeg));
+    ImageRefusal refusal = jpeg.TakeWhy();
+    if (refusal.failure == ConversionFailure::kUnsupported) {
+      return Conversion::Unsupported(std::move(refusal.reason));
     }
+    return Conversion::Failed(refusal.failure);
   } catch (const std::bad_alloc&) {
     return Conversion::Failed(ConversionFailure::kOutOfMemory);
   }
-  if (jpeg) return Conversion::Converted(std::move(*jpeg));
-  if (!unsupported.empty()) return Conversion::Unsupported(std::move(unsupported));
-  return Conversion::Failed(ConversionFailure::kBadImage);
 }
 
 }  // namespace shifrodel

@@ -109,18 +109,16 @@ class LibjpegDecoder final : public JpegDecoder {
   // Safe whether or not the object was created, or only partly.
   ~LibjpegDecoder() override { jpeg_destroy_decompress(&info_); }
 
-  // Creates the object, reads the header and starts decompression; false
-  // when any of that fails, and then unsupported() tells a sound file that
-  // libjpeg does not decode from a damaged one.
-  bool Start(std::int64_t file_size) {
+  // Creates the object, reads the header and starts decompression; when
+  // any of that fails, tells a sound file that libjpeg does not decode from
+  // a damaged one.
+  Result<void, ImageRefusal> Start(std::int64_t file_size) {
     errors_.manager.msg_code = 0;
-    if (RunGuarded(errors_, [this, file_size] { return StartGuarded(file_size); })) return true;
+    if (RunGuarded(errors_, [this, file_size] { return StartGuarded(file_size); })) return {};
     if (unsupported_.empty()) unsupported_ = UnsupportedKind(file_size);
-    return false;
+    if (!unsupported_.empty()) return UnsupportedImage(unsupported_);
+    return BadImage(LibjpegMessage());
   }
-  // What kind of sound image the file is that cannot be decoded; empty when
-  // it is damaged.
-  const std::string& unsupported() const { return unsupported_; }
 
   const ImageHeader& header() const override { return header_; }
   JpegColourModel colour_model() const override { return colour_model_; }
@@ -225,6 +223,14 @@ class LibjpegDecoder final : public JpegDecoder {
     }
   }
 
+  // What libjpeg said last, in its own words.
+  std::string LibjpegMessage() {
+    if (errors_.manager.msg_code == 0) return "no image follows the JPEG header";
+    char message[JMSG_LENGTH_MAX];
+    errors_.manager.format_message(reinterpret_cast<j_common_ptr>(&info_), message);
+    return message;
+  }
+
   // Each 8x8 block of a Huffman-coded image costs at least one bit: a file
   // too short for the blocks that its header claims is damaged, not large.
   bool ClaimsMoreThanItHolds(std::int64_t file_size) const {
@@ -246,14 +252,12 @@ class LibjpegDecoder final : public JpegDecoder {
 
 }  // namespace
 
-std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file, std::string* unsupported) {
+Result<std::unique_ptr<JpegDecoder>, ImageRefusal> OpenJpegDecoder(File& file) {
   const std::int64_t size = file.Size();
-  if (size <= 0) return nullptr;
+  if (size <= 0) return BadImage("the file is empty or its size cannot be read");
   auto decoder = std::make_unique<LibjpegDecoder>(file);
-  if (!decoder->Start(size)) {
-    if (!decoder->unsupported().empty()) TellUnsupported(unsupported, decoder->unsupported());
-    return nullptr;
-  }
+  Result<void, ImageRefusal> started = decoder->Start(size);
+  if (!started) return Failure{started.TakeWhy()};
   return decoder;
 }
 

@@ -5,10 +5,10 @@
 #define SHIFRODEL_IMAGING_JPEG_JPEG_DECODER_H_
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "imaging/image_decoder.h"
+#include "imaging/image_refusal.h"
 #include "imaging/jpeg_settings.h"
 #include "platform/file_system.h"
 
@@ -24,14 +24,14 @@ class JpegDecoder : public ImageDecoder {
   virtual const std::vector<JpegMarker>& markers() const = 0;
 };
 
-// Reads the header; nullptr when the file is not a JPEG image, its header
-// is damaged, or it is a sound JPEG image that libjpeg does not decode
-// (12-bit, lossless, hierarchical, more than 65500 pixels a side, an odd
-// number of channels): for those `unsupported`, when given, receives what
-// kind it is. Rows of a grey-scale image come as grey, of a CMYK or YCCK
+// Reads the header. Refuses as a bad image a file that is not a JPEG image
+// or whose header is damaged, with libjpeg's message; as unsupported, with
+// what kind it is, a sound JPEG image that libjpeg does not decode (12-bit,
+// lossless, hierarchical, more than 65500 pixels a side, an odd number of
+// channels). Rows of a grey-scale image come as grey, of a CMYK or YCCK
 // image as CMYK and of any other as RGB. Damaged or truncated data make
 // ReadRows fail.
-std::unique_ptr<JpegDecoder> OpenJpegDecoder(File& file, std::string* unsupported = nullptr);
+Result<std::unique_ptr<JpegDecoder>, ImageRefusal> OpenJpegDecoder(File& file);
 
 }  // namespace shifrodel
 

@@ -226,11 +226,11 @@ class PsdDecoder final : public RowDecoder {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenPsdDecoder(File& file) {
+Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenPsdDecoder(File& file) {
   std::optional<PsdLayout> layout = ReadPsdLayout(file);
-  if (!layout) return nullptr;
+  if (!layout) return BadImage("not a Photoshop image that this reader decodes");
   auto decoder = std::make_unique<PsdDecoder>(file, std::move(*layout));
-  if (!decoder->Prepare()) return nullptr;
+  if (!decoder->Prepare()) return BadImage("its table of compressed rows is broken");
   return decoder;
 }
 

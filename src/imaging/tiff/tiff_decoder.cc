@@ -71,32 +71,36 @@ std::string DescribeVariant(TIFF* tiff) {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs,
-                                              std::string* unsupported) {
-  std::unique_ptr<TiffFile> tiff = TiffFile::Open(file);
-  if (!tiff) return nullptr;
+Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenTiffDecoder(File& file, FileSystem& fs) {
+  Result<std::unique_ptr<TiffFile>> opened = TiffFile::Open(file);
+  if (!opened) return BadImage(opened.TakeWhy());
+  std::unique_ptr<TiffFile> tiff = std::move(*opened);
   ImageHeader header;
   if (!TIFFGetField(tiff->tiff(), TIFFTAG_IMAGEWIDTH, &header.width) ||
       !TIFFGetField(tiff->tiff(), TIFFTAG_IMAGELENGTH, &header.height) || header.width == 0 ||
-      header.height == 0 || !EveryStrileHasData(tiff->tiff())) {
-    return nullptr;
+      header.height == 0) {
+    return BadImage("the first image has no size");
   }
+  if (!EveryStrileHasData(tiff->tiff())) return BadImage("a strip or tile holds no data");
   // Known before any buffer is allocated for the rows.
   if (!FitsInJpeg(header.width, header.height)) {
-    TellUnsupported(unsupported, TooLargeForJpeg(header.width, header.height));
-    return nullptr;
+    return UnsupportedImage(TooLargeForJpeg(header.width, header.height));
   }
   TiffImageFacts facts = ReadTiffImageFacts(tiff->tiff());
   header.x_dpi = facts.x_dpi;
   header.y_dpi = facts.y_dpi;
   header.icc_profile = std::move(facts.icc_profile);
   std::unique_ptr<ImageDecoder> decoder = OpenTiffScanlineDecoder(tiff, header);
-  if (!decoder) decoder = OpenTiffRgbaDecoder(tiff, header);
   if (!decoder) {
-    // A file that the RGBA road took and failed on, or that libtiff found
-    // broken, is damaged; one it merely refused is of a kind not read here.
-    if (tiff && !tiff->failed()) TellUnsupported(unsupported, DescribeVariant(tiff->tiff()));
-    return nullptr;
+    // An image that neither road reads is of a kind not read here, unless
+    // libtiff has found the file broken on the way.
+    if (!TiffRgbaReads(tiff->tiff())) {
+      if (tiff->failed()) return BadImage(tiff->Error("libtiff finds the image broken"));
+      return UnsupportedImage(DescribeVariant(tiff->tiff()));
+    }
+    Result<std::unique_ptr<ImageDecoder>> rgba = OpenTiffRgbaDecoder(std::move(tiff), header);
+    if (!rgba) return BadImage(rgba.TakeWhy());
+    decoder = std::move(*rgba);
   }
   return OrientDecoder(std::move(decoder), facts.orientation, fs);
 }

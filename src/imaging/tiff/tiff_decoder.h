@@ -5,22 +5,21 @@
 #define SHIFRODEL_IMAGING_TIFF_TIFF_DECODER_H_
 
 #include <memory>
-#include <string>
 
 #include "imaging/image_decoder.h"
+#include "imaging/image_refusal.h"
 #include "platform/file_system.h"
 
 namespace shifrodel {
 
-// nullptr when the file is not a TIFF file, its first image is damaged, or
-// it is a sound image that neither road reads (complex samples, an unknown
-// colour model...) or that is larger than a JPEG file can hold: for those
-// `unsupported`, when given, receives what kind it is. A page that must be
-// flipped or rotated is stored in a temporary file of `fs` when large (see
+// Refuses as a bad image a file that is not a TIFF file or whose first
+// image is damaged; as unsupported, with what kind it is, a sound image that
+// neither road reads (complex samples, an unknown colour model...) or that
+// is larger than a JPEG file can hold. A page that must be flipped or
+// rotated is stored in a temporary file of `fs` when large (see
 // OrientDecoder). Throws std::bad_alloc for an image too large for the
 // memory at hand.
-std::unique_ptr<ImageDecoder> OpenTiffDecoder(File& file, FileSystem& fs,
-                                              std::string* unsupported = nullptr);
+Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenTiffDecoder(File& file, FileSystem& fs);
 
 }  // namespace shifrodel
 

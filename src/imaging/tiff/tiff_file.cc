@@ -72,11 +72,11 @@ int TiffFile::OnWarning(TIFF*, void* self, const char*, const char* format, va_l
   return 1;
 }
 
-std::unique_ptr<TiffFile> TiffFile::Open(File& file, std::string* error) {
+Result<std::unique_ptr<TiffFile>> TiffFile::Open(File& file) {
   file.Seek(0, SEEK_SET);  // libtiff reads the header from where the file stands
   std::unique_ptr<TiffFile> self(new TiffFile);
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (options == nullptr) return nullptr;
+  if (options == nullptr) return Fail("libtiff has no memory for its options");
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
   TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, self.get());
   TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, self.get());
@@ -86,8 +86,7 @@ std::unique_ptr<TiffFile> TiffFile::Open(File& file, std::string* error) {
   // Walking the chain of directories finds a loop; the current one stays.
   if (self->tiff_ != nullptr && !self->failed_) TIFFNumberOfDirectories(self->tiff_);
   if (self->tiff_ == nullptr || self->failed_) {
-    if (error != nullptr) *error = self->Error("libtiff cannot read it or finds it broken");
-    return nullptr;
+    return Fail(self->Error("libtiff cannot read it or finds it broken"));
   }
   return self;
 }

@@ -13,15 +13,16 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
 class TiffFile {
  public:
-  // Opens the file, from its start, at its first image; nullptr when it is not a TIFF file
-  // or its first directory cannot be read, or the chain of directories
-  // loops back on itself. `error`, when given, then gets libtiff's message.
-  static std::unique_ptr<TiffFile> Open(File& file, std::string* error = nullptr);
+  // Opens the file, from its start, at its first image. Fails, with
+  // libtiff's message, when it is not a TIFF file, its first directory
+  // cannot be read, or the chain of directories loops back on itself.
+  static Result<std::unique_ptr<TiffFile>> Open(File& file);
   ~TiffFile();
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;

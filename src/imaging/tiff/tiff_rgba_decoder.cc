@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "imaging/pixel_rows.h"
@@ -21,9 +22,9 @@ class RgbaDecoder final : public ImageDecoder {
     if (begun_) TIFFRGBAImageEnd(&image_);
   }
 
-  bool Begin() {
+  Result<void> Begin() {
     char message[1024];
-    if (!TIFFRGBAImageBegin(&image_, file_->tiff(), 1, message)) return false;
+    if (!TIFFRGBAImageBegin(&image_, file_->tiff(), 1, message)) return Fail(message);
     begun_ = true;
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(file_->tiff(), TIFFTAG_COMPRESSION, &compression);
@@ -32,7 +33,9 @@ class RgbaDecoder final : public ImageDecoder {
       // exactly one tile long, but rounds the buffers it allocates itself
       // up to whole kilobytes; so the buffer is ours.
       const std::int64_t tile_size = TIFFTileSize64(file_->tiff());
-      if (tile_size <= 0 || tile_size > TiffFile::kMaxAllocation) return false;
+      if (tile_size <= 0 || tile_size > TiffFile::kMaxAllocation) {
+        return Fail("its tiles claim " + std::to_string(tile_size) + " bytes each");
+      }
       raw_tile_.resize(static_cast<std::size_t>(tile_size));
       TIFFReadBufferSetup(file_->tiff(), raw_tile_.data(), tile_size);
     }
@@ -41,7 +44,8 @@ class RgbaDecoder final : public ImageDecoder {
     image_.orientation = ORIENTATION_TOPLEFT;
     image_.req_orientation = ORIENTATION_TOPLEFT;
     band_.resize(std::size_t{header_.width} * band_rows_);
-    return !file_->failed();
+    if (file_->failed()) return Fail(file_->Error("libtiff finds the image broken"));
+    return {};
   }
 
   const ImageHeader& header() const override { return header_; }
@@ -105,16 +109,20 @@ std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile>& file,
-                                                  const ImageHeader& header) {
+bool TiffRgbaReads(TIFF* tiff) {
   char message[1024];
-  if (!TIFFRGBAImageOK(file->tiff(), message)) return nullptr;
+  return TIFFRGBAImageOK(tiff, message) != 0;
+}
+
+Result<std::unique_ptr<ImageDecoder>> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
+                                                          const ImageHeader& header) {
   const std::uint32_t band_rows = BandRows(file->tiff(), header.height);
   if (std::uint64_t{header.width} * band_rows * 4 > TiffFile::kMaxAllocation) {
     throw std::bad_alloc();
   }
   auto decoder = std::make_unique<RgbaDecoder>(std::move(file), header, band_rows);
-  if (!decoder->Begin()) return nullptr;
+  Result<void> begun = decoder->Begin();
+  if (!begun) return Failure{begun.TakeWhy()};
   return decoder;
 }
 

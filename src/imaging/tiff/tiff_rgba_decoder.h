@@ -9,15 +9,19 @@
 
 #include "imaging/image_decoder.h"
 #include "imaging/tiff/tiff_file.h"
+#include "text/result.h"
 
 namespace shifrodel {
 
-// Takes the file when libtiff reads its first image as RGBA; otherwise
-// returns nullptr and leaves `file` as it was. A file taken that libtiff
-// then fails to start on is damaged: nullptr, the file gone. Throws
-// std::bad_alloc when one band of the image would not fit in memory.
-std::unique_ptr<ImageDecoder> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile>& file,
-                                                  const ImageHeader& header);
+// Whether libtiff reads the first image of `tiff` as RGBA.
+bool TiffRgbaReads(TIFF* tiff);
+
+// The decoder over `file`, whose first image libtiff reads as RGBA (see
+// TiffRgbaReads). Fails, with libtiff's message, when libtiff then cannot
+// start on the image: the file is damaged. Throws std::bad_alloc when one
+// band of the image would not fit in memory.
+Result<std::unique_ptr<ImageDecoder>> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
+                                                          const ImageHeader& header);
 
 }  // namespace shifrodel
 

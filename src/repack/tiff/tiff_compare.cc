@@ -136,9 +136,9 @@ Result<void> CompareTiffCopy(File& original, const TiffLayout& layout,
     }
   }
 
-  std::string detail;
-  auto reader = TiffFile::Open(copy, &detail);
-  if (reader == nullptr) return Fail("libtiff cannot read the temporary file: " + detail);
+  Result<std::unique_ptr<TiffFile>> opened = TiffFile::Open(copy);
+  if (!opened) return Fail("libtiff cannot read the temporary file: " + opened.why());
+  const std::unique_ptr<TiffFile> reader = std::move(*opened);
   for (std::size_t p = 0; p < plans.size(); ++p) {
     if ((p > 0 && TIFFReadDirectory(reader->tiff()) != 1) || reader->failed()) {
       return Fail(PageText(p) + ": " + reader->Error("it cannot be read"));

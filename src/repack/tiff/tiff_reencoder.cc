@@ -110,9 +110,9 @@ Result<void> TiffReencoder::Open(const std::string& path) {
   Result<TiffLayout> layout = ReadTiffLayout(*source->file);
   if (!layout) return Fail(layout.TakeWhy());
   source->layout = std::move(*layout);
-  std::string why;
-  source->reader = TiffFile::Open(*source->file, &why);
-  if (source->reader == nullptr) return Fail(std::move(why));
+  Result<std::unique_ptr<TiffFile>> reader = TiffFile::Open(*source->file);
+  if (!reader) return Fail(reader.TakeWhy());
+  source->reader = std::move(*reader);
 
   TIFF* tiff = source->reader->tiff();
   const std::size_t pages = source->layout.pages.size();
