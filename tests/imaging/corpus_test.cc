@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "imaging/corpus_files.h"
 #include "imaging/convert/convert.h"
+#include "imaging/corpus_files.h"
 #include "imaging/image_fixtures.h"
 #include "imaging/memory_file.h"
 #include "imaging/tiff/tiff_decoder.h"
@@ -44,14 +44,20 @@ std::optional<fs::path> CorpusFolder(const char* name) {
   return fs::path(root) / name;
 }
 
-std::optional<std::string> ConvertFile(const fs::path& path, SourceFormat format,
-                                       std::string* unsupported = nullptr) {
+// The conversion of the file at a UTF-8 path; nullopt when it cannot be read.
+std::optional<Conversion> Convert(const fs::path& path, SourceFormat format) {
   std::string cp1251;
   if (!Utf8ToCp1251(path.string(), &cp1251)) return std::nullopt;
   const std::optional<std::string> bytes = NativeFileSystem().ReadWholeFile(cp1251);
   if (!bytes) return std::nullopt;
   MemoryFile file(*bytes);
-  return testing::ConvertedBytes(file, format, 80, nullptr, unsupported);
+  return ConvertToJpeg(file, format, 80, NativeFileSystem(), nullptr);
+}
+
+std::optional<std::string> ConvertFile(const fs::path& path, SourceFormat format) {
+  const std::optional<Conversion> conversion = Convert(path, format);
+  if (!conversion || !conversion->ok()) return std::nullopt;
+  return conversion->jpeg.ReadAll();
 }
 
 // A TIFF file whose compression this build's libtiff has no codec for: the
@@ -73,9 +79,12 @@ bool CodecMissing(const fs::path& path, SourceFormat format) {
 // "damaged", or what kind of image the layer does not convert; empty for
 // a file that converts.
 std::string Refusal(const fs::path& path, SourceFormat format) {
-  std::string unsupported;
-  if (ConvertFile(path, format, &unsupported)) return {};
-  return unsupported.empty() ? "damaged" : unsupported;
+  const std::optional<Conversion> conversion = Convert(path, format);
+  if (conversion && conversion->ok()) return {};
+  if (conversion && conversion->failure == ConversionFailure::kUnsupported) {
+    return conversion->reason;
+  }
+  return "damaged";
 }
 
 void CheckFolder(const char* name, SourceFormat format) {
@@ -154,8 +163,8 @@ std::vector<T> RawSamples(const fs::path& path) {
 }
 
 std::string DecodeTiff(const fs::path& path) {
-  const auto image =
-      testing::DecodeFile([](File& file) { return OpenTiffDecoder(file, NativeFileSystem()); }, path.string());
+  const auto image = testing::DecodeFile(
+      [](File& file) { return OpenTiffDecoder(file, NativeFileSystem()); }, path.string());
   return image ? image->pixels : std::string();
 }
 

@@ -144,11 +144,8 @@ DecodedImage DecodeJpeg(const std::string& jpeg) {
 }
 
 std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
-                                          const ProgressFn& progress, std::string* unsupported) {
+                                          const ProgressFn& progress) {
   Conversion conversion = ConvertToJpeg(source, format, quality, NativeFileSystem(), progress);
-  if (conversion.failure == ConversionFailure::kUnsupported && unsupported != nullptr) {
-    *unsupported = std::move(conversion.reason);
-  }
   if (!conversion.ok()) return std::nullopt;
   return conversion.jpeg.ReadAll();
 }

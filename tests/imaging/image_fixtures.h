@@ -77,8 +77,7 @@ DecodedImage DecodeJpeg(const std::string& jpeg);
 // ConvertToJpeg with the native file system for its temporary files, as the
 // JPEG file's bytes.
 std::optional<std::string> ConvertedBytes(File& source, SourceFormat format, int quality,
-                                          const ProgressFn& progress = nullptr,
-                                          std::string* unsupported = nullptr);
+                                          const ProgressFn& progress = nullptr);
 
 }  // namespace shifrodel::testing
 
