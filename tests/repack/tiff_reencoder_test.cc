@@ -13,6 +13,15 @@
 namespace shifrodel::testing {
 namespace {
 
+// Opens `original` and writes its LZW version to `copy`, both expected to
+// work.
+void OpenAndWrite(TiffReencoder& reencoder, const std::string& original, const std::string& copy) {
+  const Result<void> opened = reencoder.Open(original);
+  ASSERT_TRUE(opened) << opened.why();
+  const Result<void> written = reencoder.Write(copy);
+  ASSERT_TRUE(written) << written.why();
+}
+
 struct RoundTrip {
   const char* name;
   std::vector<TiffSpec> pages;
@@ -190,10 +199,8 @@ TEST_P(ReencoderRoundTrip, KeepsEverySampleAndTagAndChangesOnlyTheEncoding) {
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
-  const Result<void> opened = reencoder.Open(original);
-  ASSERT_TRUE(opened) << opened.why();
-  const Result<void> written = reencoder.Write(copy);
-  ASSERT_TRUE(written) << written.why();
+  OpenAndWrite(reencoder, original, copy);
+  if (HasFatalFailure()) return;
   const Result<void> verified = reencoder.Verify(copy);
   EXPECT_TRUE(verified) << verified.why();
 
@@ -241,10 +248,8 @@ TEST(Reencoder, KeepsEveryPageOfAMixedFile) {
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
-  const Result<void> opened = reencoder.Open(original);
-  ASSERT_TRUE(opened) << opened.why();
-  const Result<void> written = reencoder.Write(copy);
-  ASSERT_TRUE(written) << written.why();
+  OpenAndWrite(reencoder, original, copy);
+  if (HasFatalFailure()) return;
   const Result<void> verified = reencoder.Verify(copy);
   EXPECT_TRUE(verified) << verified.why();
   const auto pages = DecodedPages(copy);
@@ -308,10 +313,8 @@ TEST(Reencoder, CarriesPrivateTagsMetadataBlocksAndTheExifDirectory) {
   if (HasFatalFailure()) return;
 
   TiffReencoder reencoder(NativeFileSystem());
-  const Result<void> opened = reencoder.Open(original);
-  ASSERT_TRUE(opened) << opened.why();
-  const Result<void> written = reencoder.Write(copy);
-  ASSERT_TRUE(written) << written.why();
+  OpenAndWrite(reencoder, original, copy);
+  if (HasFatalFailure()) return;
   const Result<void> verified = reencoder.Verify(copy);
   EXPECT_TRUE(verified) << verified.why();
   const std::string listing = CarriedTagListing(copy);
@@ -415,10 +418,8 @@ TEST(Reencoder, VerifyFindsATagThatDiffers) {
   WriteWithMetadata(original, false);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  const Result<void> opened = reencoder.Open(original);
-  ASSERT_TRUE(opened) << opened.why();
-  const Result<void> written = reencoder.Write(copy);
-  ASSERT_TRUE(written) << written.why();
+  OpenAndWrite(reencoder, original, copy);
+  if (HasFatalFailure()) return;
   Tamper(copy, "ScanStation 7", "ScanStation 8");
   const Result<void> verified = reencoder.Verify(copy);
   EXPECT_FALSE(verified);
@@ -446,10 +447,8 @@ TEST(Reencoder, VerifyFindsSamplesThatDiffer) {
   WriteScan(other, 2);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  const Result<void> opened = reencoder.Open(original);
-  ASSERT_TRUE(opened) << opened.why();
-  const Result<void> written = reencoder.Write(copy);
-  ASSERT_TRUE(written) << written.why();
+  OpenAndWrite(reencoder, original, copy);
+  if (HasFatalFailure()) return;
   TiffReencoder other_reencoder(NativeFileSystem());
   const Result<void> other_opened = other_reencoder.Open(other);
   ASSERT_TRUE(other_opened) << other_opened.why();
@@ -469,10 +468,8 @@ TEST(Reencoder, VerifyFindsACopyDamagedInItsCodes) {
   WriteScan(original);
   if (HasFatalFailure()) return;
   TiffReencoder reencoder(NativeFileSystem());
-  const Result<void> opened = reencoder.Open(original);
-  ASSERT_TRUE(opened) << opened.why();
-  const Result<void> written = reencoder.Write(copy);
-  ASSERT_TRUE(written) << written.why();
+  OpenAndWrite(reencoder, original, copy);
+  if (HasFatalFailure()) return;
   // The strips start after the 8-byte header; change some codes well inside.
   FILE* f = std::fopen(Cp1251ToUtf8(copy).c_str(), "r+b");
   ASSERT_NE(f, nullptr);
@@ -503,10 +500,8 @@ TEST(Reencoder, RowPaddingOfABilevelPageIsZero) {
     WriteTiff(original, {page});
     if (HasFatalFailure()) return;
     TiffReencoder reencoder(NativeFileSystem());
-    const Result<void> opened = reencoder.Open(original);
-    ASSERT_TRUE(opened) << opened.why();
-    const Result<void> written = reencoder.Write(copy);
-    ASSERT_TRUE(written) << written.why();
+    OpenAndWrite(reencoder, original, copy);
+    if (HasFatalFailure()) return;
     const std::vector<std::string> pages = DecodedPages(copy);
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 2u * page.height);
