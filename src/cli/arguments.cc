@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "text/cp1251_codec.h"
+#include "text/int_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -46,6 +47,12 @@ Result<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv) {
   }
 #endif
   return args;
+}
+
+Result<int> JobsArgument(const std::string& value) {
+  const int jobs = IntTextOr(value, 0);
+  if (jobs < 1 || jobs > 256) return Fail("--jobs takes a number from 1 to 256");
+  return jobs;
 }
 
 bool IsTerminal(std::FILE* stream) {

@@ -18,6 +18,9 @@ namespace shifrodel::cli {
 // argument as given, for printing as it is).
 Result<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv);
 
+// The value of --jobs: how many threads work, 1 to 256.
+Result<int> JobsArgument(const std::string& value);
+
 // Writes Windows-1251 text to a stream as UTF-8, whatever the console's code
 // page; a Windows console is written UTF-16 instead.
 void Print(std::FILE* stream, std::string_view cp1251);

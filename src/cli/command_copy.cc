@@ -16,7 +16,6 @@
 #include "run/default_workers.h"
 #include "run/image_layer.h"
 #include "text/cp1251_literal.h"
-#include "text/int_text.h"
 #include "text/trim.h"
 
 namespace shifrodel::cli {
@@ -87,8 +86,9 @@ int Parse(const Arguments& args, CopyArguments* out) {
         else
           return Usage("--jpeg takes convert or copy");
       } else if (a == "--jobs") {
-        out->jobs = IntTextOr(value, 0);
-        if (out->jobs < 1 || out->jobs > 256) return Usage("--jobs takes a number from 1 to 256");
+        const Result<int> jobs = JobsArgument(value);
+        if (!jobs) return Usage(jobs.why().c_str());
+        out->jobs = *jobs;
       } else {
         prefix = value;
       }

@@ -13,7 +13,6 @@
 #include "cli/interrupt.h"
 #include "repack/tiff_repack.h"
 #include "run/default_workers.h"
-#include "text/int_text.h"
 
 namespace shifrodel::cli {
 namespace {
@@ -29,7 +28,7 @@ int Usage(const char* problem) {
   return kExitCopyUsage;
 }
 
-std::string Result(const TRepackOutcome& o) {
+std::string ResultText(const TRepackOutcome& o) {
   const std::string sizes = std::to_string(o.old_size) + " -> " + std::to_string(o.new_size);
   switch (o.result) {
     case TRepackResult::kReplaced:
@@ -43,7 +42,7 @@ std::string Result(const TRepackOutcome& o) {
 }
 
 std::string Describe(const TRepackOutcome& o) {
-  return o.note.empty() ? Result(o) : Result(o) + " (" + o.note + ")";
+  return o.note.empty() ? ResultText(o) : ResultText(o) + " (" + o.note + ")";
 }
 
 }  // namespace
@@ -58,8 +57,9 @@ int RunRepackCommand(const Arguments& args) {
       verbose = true;
     } else if (a == "--jobs") {
       if (i + 1 == args.size()) return Usage("--jobs needs a value");
-      jobs = IntTextOr(args[++i], 0);
-      if (jobs < 1 || jobs > 256) return Usage("--jobs takes a number from 1 to 256");
+      const Result<int> given = JobsArgument(args[++i]);
+      if (!given) return Usage(given.why().c_str());
+      jobs = *given;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage(("unknown option " + a).c_str());
     } else {

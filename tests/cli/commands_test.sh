@@ -96,6 +96,12 @@ if "$batch" --help | grep -q '^  copy '; then
   check "bad --existing" 4 $?
   "$batch" copy src '日本' out/misc >/dev/null 2>&1
   check "argument without a Windows-1251 form" 4 $?
+  for command in "copy src out/dst out/misc" "repack src"; do
+    for jobs in 0 257 x; do
+      "$batch" ${command%% *} --jobs "$jobs" ${command#* } >/dev/null 2>&1
+      check "${command%% *} --jobs $jobs" 4 $?
+    done
+  done
 
   # Without the broken file: no problems, no fp.log.
   rm -f "src/Опись 1/ф 12 оп 1 д 3 л 1.tif"
