@@ -32,6 +32,10 @@ struct TRunOptions {
   std::string TargetFolder;
   std::string OtherFolder;
   std::string QualityText;
+  // Whether a destination must be an absolute path of this system: true for
+  // the window, whose factory folders ("G:\Photo") name no place on Linux;
+  // a console run may name folders relative to its working folder.
+  bool DestinationsMustBeAbsolute = false;
 
   // Read at every use.
   LiveField<bool> CopyOther = FixedField(true);

@@ -115,11 +115,23 @@ TRunOutcome RunCopy(JobContext& job, ImageLayer& image, const TRunOptions& given
   TRunOptions options = given;
   options.DescriptionPrefix = UsablePrefix(given.DescriptionPrefix, prefix);
 
-  if (!PrepareFolder(job, options.TargetFolder)) {
-    return Refuse(job, "Выберите результирующую папку"_cp1251, TFolderField::kTarget);
+  const bool copy_other = options.CopyOther();
+  const std::string no_target = "Выберите результирующую папку"_cp1251;
+  const std::string no_other = "Выберите результирующую папку \"Разное\""_cp1251;
+  // A destination that names no place is refused before any folder is made.
+  if (options.DestinationsMustBeAbsolute) {
+    if (!IsAbsolutePath(options.TargetFolder)) {
+      return Refuse(job, no_target, TFolderField::kTarget);
+    }
+    if (copy_other && !IsAbsolutePath(options.OtherFolder)) {
+      return Refuse(job, no_other, TFolderField::kOther);
+    }
   }
-  if (options.CopyOther() && !PrepareFolder(job, options.OtherFolder)) {
-    return Refuse(job, "Выберите результирующую папку \"Разное\""_cp1251, TFolderField::kOther);
+  if (!PrepareFolder(job, options.TargetFolder)) {
+    return Refuse(job, no_target, TFolderField::kTarget);
+  }
+  if (copy_other && !PrepareFolder(job, options.OtherFolder)) {
+    return Refuse(job, no_other, TFolderField::kOther);
   }
   const int quality = ParseQuality(options.QualityText);
   job.window.SetQualityText(std::to_string(quality) + "%");

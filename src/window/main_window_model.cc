@@ -394,33 +394,18 @@ std::optional<std::string> MainWindowModel::ExactText(TControl control) {
   return text;
 }
 
-bool MainWindowModel::IsUsableDestination(TControl control) {
-  if (IsAbsolutePath(Cp1251Text(control))) return true;
-  SetText(TControl::fmMain, control == TControl::edDirDest
-                                ? u"Выберите результирующую папку"
-                                : u"Выберите результирующую папку \"Разное\"");
-  MarkField(ControlField(control));
-  return false;
-}
-
 std::optional<TRunOptions> MainWindowModel::CopyRunOptions() {
   TRunOptions options;
-  std::optional<std::string> source, target, other;
+  std::optional<std::string> source, target, other, prefix;
   if (!(source = ExactText(TControl::edDirSrc)) || !(target = ExactText(TControl::edDirDest)) ||
-      !(other = ExactText(TControl::edDirDestOther)) || !ExactText(TControl::edPref)) {
+      !(other = ExactText(TControl::edDirDestOther)) || !(prefix = ExactText(TControl::edPref))) {
     return std::nullopt;
-  }
-  // A blank source is the run's first refusal; the destinations come after.
-  if (!TrimBlanks(State(TControl::edDirSrc).text).empty()) {
-    if (!IsUsableDestination(TControl::edDirDest)) return std::nullopt;
-    if (State(TControl::cbCopyOther).checked && !IsUsableDestination(TControl::edDirDestOther)) {
-      return std::nullopt;
-    }
   }
   options.SourceFolder = std::move(*source);
   options.TargetFolder = std::move(*target);
   options.OtherFolder = std::move(*other);
   options.QualityText = Cp1251Text(TControl::edPack);
+  options.DestinationsMustBeAbsolute = true;
   options.CopyOther = [this] { return State(TControl::cbCopyOther).checked; };
   options.ExistingFiles = [this] {
     return SelectedExistingFiles().value_or(TExistingFilePolicy::efRewrite);
@@ -430,7 +415,7 @@ std::optional<TRunOptions> MainWindowModel::CopyRunOptions() {
   };
   // A prefix typed during the run with characters that Windows-1251 lacks
   // leaves the last one that it can represent in force.
-  options.DescriptionPrefix = [this, last = std::make_shared<std::string>()] {
+  options.DescriptionPrefix = [this, last = std::make_shared<std::string>(std::move(*prefix))] {
     if (!State(TControl::cbPref).checked) return std::string();
     if (auto exact = Cp1251Exactly(State(TControl::edPref).text)) *last = std::move(*exact);
     return *last;

@@ -150,8 +150,8 @@ class MainWindowModel : public WindowServices {
   // The text of a field, or nullopt (the caption saying why, the field
   // marked) when it has characters that Windows-1251 lacks.
   std::optional<std::string> ExactText(TControl control);
-  // A destination that is no absolute path of this system cannot be made.
-  bool IsUsableDestination(TControl control);
+  // The copy run's options from the controls; nullopt when a field has
+  // characters that Windows-1251 lacks.
   std::optional<TRunOptions> CopyRunOptions();
   std::u16string SelectFolder();
   int ShowBox(const TMessageBox& box);
