@@ -209,7 +209,8 @@ DescriptionLists::AppendResult DescriptionLists::Append(const std::string& list_
   const std::int64_t old_size = known.stamp.size;
   bool stale = true;
   bool appended = false;
-  if (kDosFileAttributes) fs_.SetAttributes(list_path, kAttrNormal);
+  // A hidden list opens for writing as it is; a read-only one does not, and
+  // is left to the whole rewrite.
   if (const std::unique_ptr<File> file = fs_.OpenWrite(list_path)) {
     stale = file->Stamp() != known.stamp;
     // A list past the limit is refused, as by the whole rewrite.
@@ -230,6 +231,8 @@ DescriptionLists::AppendResult DescriptionLists::Append(const std::string& list_
       }
     }
   }
+  // Hidden alone, as the whole rewrite leaves it (a write sets the archive
+  // attribute).
   if (kDosFileAttributes) fs_.SetAttributes(list_path, kAttrHidden);
   if (!appended) {
     if (stale) return AppendResult::kRewrite;
