@@ -132,7 +132,7 @@ class WorkAhead {
         // A task that throws counts as not done.
       }
       lock.lock();
-      if (!item->taken && Find(item->key) == items_.end()) {
+      if (!item->taken && std::find(items_.begin(), items_.end(), item) == items_.end()) {
         // Dropped meanwhile: its result goes now, outside the lock, since
         // destroying it may take a while.
         lock.unlock();

@@ -106,9 +106,11 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
   }
   if (time) fs.SetLastWriteDosTime(temporary.path(), *time);
 
-  // Work done ahead has just been measured by StillStands.
+  // The version read was measured when it was opened; work done ahead has
+  // just been measured by StillStands.
+  const std::optional<FileStamp> read = reencoder.source_stamp();
   const std::optional<std::int64_t> old_size =
-      done_ahead ? std::optional(reencoder.source_stamp()->size) : fs.FileSize(path);
+      read ? std::optional(read->size) : std::optional<std::int64_t>();
   const std::optional<std::int64_t> new_size =
       done_ahead ? std::optional(work->written_size) : fs.FileSize(temporary.path());
   if (!old_size || !new_size) return leave("its size cannot be measured");
@@ -123,14 +125,12 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
       return leave(verified.TakeWhy());
     }
   }
-  const std::optional<FileStamp> read = reencoder.source_stamp();
   reencoder.Close();  // Windows replaces no file that is open
   fs.SetAttributes(temporary.path(), *attributes & kKeptAttributes);
   // The last thing before the replace: a newer version that another program
   // put in the file's place meanwhile, even one of the same size and date,
   // is never overwritten with the old pixels.
-  if (!read || fs.GetFileStamp(path) != read)
-    return leave("it changed while it was being repacked");
+  if (fs.GetFileStamp(path) != read) return leave("it changed while it was being repacked");
   if (!fs.ReplaceFile(temporary.path(), path)) return leave("it cannot be replaced");
   temporary.set_exists(false);
   outcome.result = TRepackResult::kReplaced;

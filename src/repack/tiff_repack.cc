@@ -31,10 +31,10 @@ constexpr std::int64_t kLargestAhead = std::int64_t{256} << 20;
 // most a quarter of the room last measured. Near the guard's limit nothing
 // is written ahead; a disk that cannot be measured holds nothing back.
 bool RoomAhead(JobContext& job, const std::string& path, std::size_t in_flight) {
+  if (!job.state.FreeSpaceUnknown && job.state.FreeSpaceMb <= 0) return false;
   const std::optional<std::int64_t> size = job.fs.FileSize(path);
   if (!size || *size > kLargestAhead) return false;
   if (job.state.FreeSpaceUnknown) return true;
-  if (job.state.FreeSpaceMb <= 0) return false;
   const std::int64_t free_bytes = std::int64_t{job.state.FreeSpaceMb} << 20;
   return *size * 2 * static_cast<std::int64_t>(in_flight) <= free_bytes / 4;
 }

@@ -188,7 +188,7 @@ Result<void> TiffReencoder::Write(const std::string& target, bool flush_when_sma
   }
   if (!writer.Flush()) return Fail("the temporary file cannot be written");
   if (flush_when_smaller && source.stamp) {
-    const std::int64_t size = out->Seek(0, SEEK_END);
+    const auto size = static_cast<std::int64_t>(writer.Position());
     if (size > 0 && size < source.stamp->size && !out->Sync()) {
       return Fail("the temporary file cannot be flushed");
     }
