@@ -30,7 +30,7 @@ void DrainRows(ImageDecoder& decoder, std::uint64_t row_samples) {
 // The input's work; throws std::bad_alloc as the converter would see it.
 void FuzzOrThrow(std::string_view bytes, SourceFormat format, OpenDecoderFn open) {
   MemoryFile file(bytes);
-  Result<std::unique_ptr<ImageDecoder>, ImageRefusal> opened = open(file);
+  DecoderOpening opened = open(file);
   if (!opened) return;
   const std::unique_ptr<ImageDecoder> decoder = std::move(*opened);
   const ImageHeader& header = decoder->header();

@@ -20,8 +20,6 @@ namespace shifrodel {
 // Output samples decoded per input at most.
 constexpr std::uint64_t kFuzzSampleBudget = 256u << 10;
 
-using OpenDecoderFn = Result<std::unique_ptr<ImageDecoder>, ImageRefusal> (*)(File&);
-
 // Traps when a decoder breaks its contract: an empty image, or a read past
 // the last row that succeeds. An image that a decoder refuses as too large
 // for the memory at hand (std::bad_alloc) ends the input.

@@ -6,13 +6,11 @@
 #include "imaging/jpeg/jpeg_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  shifrodel::FuzzOneImage(
-      data, size, shifrodel::SourceFormat::kJpeg,
-      [](shifrodel::File& file)
-          -> shifrodel::Result<std::unique_ptr<shifrodel::ImageDecoder>, shifrodel::ImageRefusal> {
-        auto opened = shifrodel::OpenJpegDecoder(file);
-        if (!opened) return shifrodel::Failure{opened.TakeWhy()};
-        return std::move(*opened);
-      });
+  shifrodel::FuzzOneImage(data, size, shifrodel::SourceFormat::kJpeg,
+                          [](shifrodel::File& file) -> shifrodel::DecoderOpening {
+                            auto opened = shifrodel::OpenJpegDecoder(file);
+                            if (!opened) return shifrodel::Failure{opened.TakeWhy()};
+                            return std::move(*opened);
+                          });
   return 0;
 }

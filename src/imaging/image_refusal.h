@@ -5,9 +5,11 @@
 #ifndef SHIFRODEL_IMAGING_IMAGE_REFUSAL_H_
 #define SHIFRODEL_IMAGING_IMAGE_REFUSAL_H_
 
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "imaging/image_decoder.h"
 #include "imaging/jpeg_converter.h"
 #include "text/result.h"
 
@@ -15,21 +17,22 @@ namespace shifrodel {
 
 struct ImageRefusal {
   ConversionFailure failure = ConversionFailure::kBadImage;  // or kUnsupported
-  // For kBadImage: what is wrong, in plain English, when it is known. For
-  // kUnsupported: what the layer does not convert, in a few words for the
-  // user (Windows-1251).
+  // For kUnsupported: what the layer does not convert, in a few words for
+  // the user (Windows-1251).
   std::string reason;
 };
 
 // The file is damaged, or not an image of its format.
-inline Failure<ImageRefusal> BadImage(std::string reason) {
-  return {{ConversionFailure::kBadImage, std::move(reason)}};
-}
+inline Failure<ImageRefusal> BadImage() { return {{ConversionFailure::kBadImage, {}}}; }
 
 // A sound image of a kind that the layer does not convert.
 inline Failure<ImageRefusal> UnsupportedImage(std::string reason) {
   return {{ConversionFailure::kUnsupported, std::move(reason)}};
 }
+
+// What a format's opener gives: its decoder, or why there is none.
+using DecoderOpening = Result<std::unique_ptr<ImageDecoder>, ImageRefusal>;
+using OpenDecoderFn = DecoderOpening (*)(File&);
 
 }  // namespace shifrodel
 

@@ -7,7 +7,7 @@
 namespace shifrodel::testing {
 
 std::optional<DecoderOutput> DecodeAll(OpenDecoderFn open, File& file) {
-  Result<std::unique_ptr<ImageDecoder>, ImageRefusal> opened = open(file);
+  DecoderOpening opened = open(file);
   if (!opened) return std::nullopt;
   const std::unique_ptr<ImageDecoder> decoder = std::move(*opened);
   DecoderOutput image{decoder->header(), {}};

@@ -13,8 +13,6 @@
 
 namespace shifrodel::testing {
 
-using OpenDecoderFn = Result<std::unique_ptr<ImageDecoder>, ImageRefusal> (*)(File&);
-
 struct DecoderOutput {
   ImageHeader header;
   std::string pixels;  // every row, top to bottom

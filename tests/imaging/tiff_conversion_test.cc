@@ -496,8 +496,7 @@ TEST(TiffDecoderTest, ABandThatFailsEndsTheImageForGood) {
   tiff.replace(offset, count, count, '\xFF');
 
   MemoryFile file(tiff);
-  Result<std::unique_ptr<ImageDecoder>, ImageRefusal> opened =
-      OpenTiffDecoder(file, NativeFileSystem());
+  DecoderOpening opened = OpenTiffDecoder(file, NativeFileSystem());
   ASSERT_TRUE(opened.ok());
   ImageDecoder& decoder = **opened;
   std::vector<std::uint8_t> rows(16 * 16 * 3);

@@ -67,11 +67,11 @@ class BmpDecoder final : public RowDecoder {
 
 }  // namespace
 
-Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenBmpDecoder(File& file) {
+DecoderOpening OpenBmpDecoder(File& file) {
   std::optional<BmpLayout> layout = ReadBmpLayout(file);
-  if (!layout) return BadImage("not a BMP image that this reader decodes");
+  if (!layout) return BadImage();
   auto decoder = std::make_unique<BmpDecoder>(file, std::move(*layout));
-  if (!decoder->Prepare()) return BadImage("its run-length data are corrupt or cut off");
+  if (!decoder->Prepare()) return BadImage();
   return decoder;
 }
 

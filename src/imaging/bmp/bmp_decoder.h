@@ -17,7 +17,7 @@ namespace shifrodel {
 // ReadBmpLayout) or its run-length data are corrupt. Uncompressed rows are
 // read by seeking, so only one row is held at a time; run-length coded
 // images keep a small table of row starts.
-Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenBmpDecoder(File& file);
+DecoderOpening OpenBmpDecoder(File& file);
 
 }  // namespace shifrodel
 

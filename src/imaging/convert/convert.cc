@@ -36,7 +36,7 @@ JpegSettings BaseSettings(int quality, const ImageHeader& header) {
 Result<EncodedJpeg, ImageRefusal> Encode(ImageDecoder& decoder, const JpegSettings& settings,
                                          FileSystem& fs, const ProgressFn& progress) {
   std::optional<EncodedJpeg> jpeg = EncodeJpeg(decoder, settings, fs, progress);
-  if (!jpeg) return BadImage("its data are damaged or cut short");
+  if (!jpeg) return BadImage();
   return std::move(*jpeg);
 }
 
@@ -53,9 +53,8 @@ Result<EncodedJpeg, ImageRefusal> ConvertJpeg(File& source, int quality, FileSys
 }
 
 // Any other source is written as sequential YCbCr from RGB pixels.
-Result<EncodedJpeg, ImageRefusal> ConvertPixels(
-    Result<std::unique_ptr<ImageDecoder>, ImageRefusal> decoder, int quality, FileSystem& fs,
-    const ProgressFn& progress) {
+Result<EncodedJpeg, ImageRefusal> ConvertPixels(DecoderOpening decoder, int quality, FileSystem& fs,
+                                                const ProgressFn& progress) {
   if (!decoder) return Failure{decoder.TakeWhy()};
   const ImageHeader& header = (*decoder)->header();
   if (!FitsInJpeg(header.width, header.height)) {
@@ -80,7 +79,7 @@ Result<EncodedJpeg, ImageRefusal> ConvertFormat(File& source, SourceFormat forma
     case SourceFormat::kPsd:
       return ConvertPixels(OpenPsdDecoder(source), quality, fs, progress);
   }
-  return BadImage("no decoder for this format");
+  return BadImage();
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ class LibjpegDecoder final : public JpegDecoder {
     if (RunGuarded(errors_, [this, file_size] { return StartGuarded(file_size); })) return {};
     if (unsupported_.empty()) unsupported_ = UnsupportedKind(file_size);
     if (!unsupported_.empty()) return UnsupportedImage(unsupported_);
-    return BadImage(LibjpegMessage());
+    return BadImage();
   }
 
   const ImageHeader& header() const override { return header_; }
@@ -223,14 +223,6 @@ class LibjpegDecoder final : public JpegDecoder {
     }
   }
 
-  // What libjpeg said last, in its own words.
-  std::string LibjpegMessage() {
-    if (errors_.manager.msg_code == 0) return "no image follows the JPEG header";
-    char message[JMSG_LENGTH_MAX];
-    errors_.manager.format_message(reinterpret_cast<j_common_ptr>(&info_), message);
-    return message;
-  }
-
   // Each 8x8 block of a Huffman-coded image costs at least one bit: a file
   // too short for the blocks that its header claims is damaged, not large.
   bool ClaimsMoreThanItHolds(std::int64_t file_size) const {
@@ -254,7 +246,7 @@ class LibjpegDecoder final : public JpegDecoder {
 
 Result<std::unique_ptr<JpegDecoder>, ImageRefusal> OpenJpegDecoder(File& file) {
   const std::int64_t size = file.Size();
-  if (size <= 0) return BadImage("the file is empty or its size cannot be read");
+  if (size <= 0) return BadImage();
   auto decoder = std::make_unique<LibjpegDecoder>(file);
   Result<void, ImageRefusal> started = decoder->Start(size);
   if (!started) return Failure{started.TakeWhy()};

@@ -226,11 +226,11 @@ class PsdDecoder final : public RowDecoder {
 
 }  // namespace
 
-Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenPsdDecoder(File& file) {
+DecoderOpening OpenPsdDecoder(File& file) {
   std::optional<PsdLayout> layout = ReadPsdLayout(file);
-  if (!layout) return BadImage("not a Photoshop image that this reader decodes");
+  if (!layout) return BadImage();
   auto decoder = std::make_unique<PsdDecoder>(file, std::move(*layout));
-  if (!decoder->Prepare()) return BadImage("its table of compressed rows is broken");
+  if (!decoder->Prepare()) return BadImage();
   return decoder;
 }
 

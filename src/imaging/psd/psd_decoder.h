@@ -23,7 +23,7 @@ namespace shifrodel {
 // more as CMYK. The merged transparency, when the file has one, and an indexed image's transparent
 // colour are laid over white. The ICC profile comes along when its colour space is the output's
 // (not for 32-bit images, whose profile describes linear light).
-Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenPsdDecoder(File& file);
+DecoderOpening OpenPsdDecoder(File& file);
 
 }  // namespace shifrodel
 

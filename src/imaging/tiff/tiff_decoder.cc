@@ -71,17 +71,16 @@ std::string DescribeVariant(TIFF* tiff) {
 
 }  // namespace
 
-Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenTiffDecoder(File& file, FileSystem& fs) {
+DecoderOpening OpenTiffDecoder(File& file, FileSystem& fs) {
   Result<std::unique_ptr<TiffFile>> opened = TiffFile::Open(file);
-  if (!opened) return BadImage(opened.TakeWhy());
+  if (!opened) return BadImage();
   std::unique_ptr<TiffFile> tiff = std::move(*opened);
   ImageHeader header;
   if (!TIFFGetField(tiff->tiff(), TIFFTAG_IMAGEWIDTH, &header.width) ||
       !TIFFGetField(tiff->tiff(), TIFFTAG_IMAGELENGTH, &header.height) || header.width == 0 ||
-      header.height == 0) {
-    return BadImage("the first image has no size");
+      header.height == 0 || !EveryStrileHasData(tiff->tiff())) {
+    return BadImage();
   }
-  if (!EveryStrileHasData(tiff->tiff())) return BadImage("a strip or tile holds no data");
   // Known before any buffer is allocated for the rows.
   if (!FitsInJpeg(header.width, header.height)) {
     return UnsupportedImage(TooLargeForJpeg(header.width, header.height));
@@ -95,11 +94,11 @@ Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenTiffDecoder(File& file, 
     // An image that neither road reads is of a kind not read here, unless
     // libtiff has found the file broken on the way.
     if (!TiffRgbaReads(tiff->tiff())) {
-      if (tiff->failed()) return BadImage(tiff->Error("libtiff finds the image broken"));
+      if (tiff->failed()) return BadImage();
       return UnsupportedImage(DescribeVariant(tiff->tiff()));
     }
-    Result<std::unique_ptr<ImageDecoder>> rgba = OpenTiffRgbaDecoder(std::move(tiff), header);
-    if (!rgba) return BadImage(rgba.TakeWhy());
+    auto rgba = OpenTiffRgbaDecoder(std::move(tiff), header);
+    if (!rgba) return rgba;
     decoder = std::move(*rgba);
   }
   return OrientDecoder(std::move(decoder), facts.orientation, fs);

@@ -19,7 +19,7 @@ namespace shifrodel {
 // rotated is stored in a temporary file of `fs` when large (see
 // OrientDecoder). Throws std::bad_alloc for an image too large for the
 // memory at hand.
-Result<std::unique_ptr<ImageDecoder>, ImageRefusal> OpenTiffDecoder(File& file, FileSystem& fs);
+DecoderOpening OpenTiffDecoder(File& file, FileSystem& fs);
 
 }  // namespace shifrodel
 

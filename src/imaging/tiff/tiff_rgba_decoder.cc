@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "imaging/pixel_rows.h"
@@ -22,9 +21,10 @@ class RgbaDecoder final : public ImageDecoder {
     if (begun_) TIFFRGBAImageEnd(&image_);
   }
 
-  Result<void> Begin() {
+  // False when libtiff cannot start on the image: it is damaged.
+  bool Begin() {
     char message[1024];
-    if (!TIFFRGBAImageBegin(&image_, file_->tiff(), 1, message)) return Fail(message);
+    if (!TIFFRGBAImageBegin(&image_, file_->tiff(), 1, message)) return false;
     begun_ = true;
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(file_->tiff(), TIFFTAG_COMPRESSION, &compression);
@@ -33,9 +33,7 @@ class RgbaDecoder final : public ImageDecoder {
       // exactly one tile long, but rounds the buffers it allocates itself
       // up to whole kilobytes; so the buffer is ours.
       const std::int64_t tile_size = TIFFTileSize64(file_->tiff());
-      if (tile_size <= 0 || tile_size > TiffFile::kMaxAllocation) {
-        return Fail("its tiles claim " + std::to_string(tile_size) + " bytes each");
-      }
+      if (tile_size <= 0 || tile_size > TiffFile::kMaxAllocation) return false;
       raw_tile_.resize(static_cast<std::size_t>(tile_size));
       TIFFReadBufferSetup(file_->tiff(), raw_tile_.data(), tile_size);
     }
@@ -44,8 +42,7 @@ class RgbaDecoder final : public ImageDecoder {
     image_.orientation = ORIENTATION_TOPLEFT;
     image_.req_orientation = ORIENTATION_TOPLEFT;
     band_.resize(std::size_t{header_.width} * band_rows_);
-    if (file_->failed()) return Fail(file_->Error("libtiff finds the image broken"));
-    return {};
+    return !file_->failed();
   }
 
   const ImageHeader& header() const override { return header_; }
@@ -114,15 +111,13 @@ bool TiffRgbaReads(TIFF* tiff) {
   return TIFFRGBAImageOK(tiff, message) != 0;
 }
 
-Result<std::unique_ptr<ImageDecoder>> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
-                                                          const ImageHeader& header) {
+DecoderOpening OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file, const ImageHeader& header) {
   const std::uint32_t band_rows = BandRows(file->tiff(), header.height);
   if (std::uint64_t{header.width} * band_rows * 4 > TiffFile::kMaxAllocation) {
     throw std::bad_alloc();
   }
   auto decoder = std::make_unique<RgbaDecoder>(std::move(file), header, band_rows);
-  Result<void> begun = decoder->Begin();
-  if (!begun) return Failure{begun.TakeWhy()};
+  if (!decoder->Begin()) return BadImage();
   return decoder;
 }
 

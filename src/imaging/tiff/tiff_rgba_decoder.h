@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "imaging/image_decoder.h"
+#include "imaging/image_refusal.h"
 #include "imaging/tiff/tiff_file.h"
-#include "text/result.h"
 
 namespace shifrodel {
 
@@ -17,11 +17,10 @@ namespace shifrodel {
 bool TiffRgbaReads(TIFF* tiff);
 
 // The decoder over `file`, whose first image libtiff reads as RGBA (see
-// TiffRgbaReads). Fails, with libtiff's message, when libtiff then cannot
-// start on the image: the file is damaged. Throws std::bad_alloc when one
-// band of the image would not fit in memory.
-Result<std::unique_ptr<ImageDecoder>> OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file,
-                                                          const ImageHeader& header);
+// TiffRgbaReads). Fails as a bad image when libtiff then cannot start on
+// the image. Throws std::bad_alloc when one band of the image would not fit
+// in memory.
+DecoderOpening OpenTiffRgbaDecoder(std::unique_ptr<TiffFile> file, const ImageHeader& header);
 
 }  // namespace shifrodel
 
