@@ -1,4 +1,4 @@
-// The console's side of the text rules: arguments arrive as UTF-8 on Linux
+// The console's arguments and output: arguments arrive as UTF-8 on Linux
 // and UTF-16 on Windows and become Windows-1251; output is written UTF-8,
 // save to a Windows console, which is written UTF-16.
 #ifndef SHIFRODEL_CLI_ARGUMENTS_H_
@@ -14,8 +14,8 @@
 namespace shifrodel::cli {
 
 // The arguments after the program's name, as Windows-1251; fails naming the
-// first argument that Windows-1251 cannot represent (the message holds that
-// argument as given, for printing as it is).
+// first argument that Windows-1251 cannot represent (on Linux the message
+// also holds that argument as given, for printing as it is).
 Result<std::vector<std::string>> ArgumentsAsCp1251(int argc, char** argv);
 
 // The value of --jobs: how many threads work, 1 to 256.

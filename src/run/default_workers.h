@@ -1,5 +1,5 @@
-// How many threads a copy run converts on unless told otherwise: the
-// machine's hardware threads.
+// How many threads a copy run or a repack works on unless told otherwise:
+// the machine's hardware threads.
 #ifndef SHIFRODEL_RUN_DEFAULT_WORKERS_H_
 #define SHIFRODEL_RUN_DEFAULT_WORKERS_H_
 

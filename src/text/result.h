@@ -1,8 +1,9 @@
 // What an operation that can fail for a reason gives back: its value, or why
-// there is none. This is the core's one way to report such a failure (the
-// image decoders' latched IoFailed, which a reader checks after the rows,
-// is the other); the reason is a plain-English text for logs and verbose
-// reports, or a richer `Why` where a caller must tell failures apart.
+// there is none. This is the core's one way to report such a failure; the
+// other is a stream's latched failure (a decoder's ReadRows, the image
+// layer's IoFailed after a load or a save). The reason is a plain-English
+// text for logs and verbose reports, or a richer `Why` where a caller must
+// tell failures apart.
 #ifndef SHIFRODEL_TEXT_RESULT_H_
 #define SHIFRODEL_TEXT_RESULT_H_
 
