@@ -85,6 +85,9 @@ class MainWindowModel : public WindowServices {
   // What the user did to a control.
   void TextEdited(TControl control, const std::u16string& text);
   void Toggled(TControl control, bool checked);
+  // A push button (btRun, btStop, btRepack, btStopRepack, btClose, btAbout)
+  // clicked; any other control is left alone.
+  void Clicked(TControl control);
   void FocusMoved(TControl control);
   // A key pressed while `focus()` has the focus; true when it was consumed.
   bool KeyDown(TKey key);
