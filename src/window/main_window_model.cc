@@ -260,8 +260,9 @@ TMainSettings MainWindowModel::ControlSettings() const {
   return s;
 }
 
-// In the order of the keys; each colour rule is applied once, whether or not
-// the state changed, and loading the prefix does not tick cbPref.
+// In the order of the keys; each colour rule is applied at least once,
+// whether or not the state changed, and loading the prefix does not tick
+// cbPref.
 void MainWindowModel::LoadControls() {
   const TMainSettings s = LoadSettings(settings_, ControlSettings());
   SetText(TControl::edDirSrc, U16(s.DirSource));
