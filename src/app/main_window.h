@@ -34,7 +34,6 @@ class TfmMain : public QWidget, public WindowView {
   ~TfmMain() override;
 
   MainWindowModel& model() { return model_; }
-  TRunState& run_state() { return model_.run_state(); }
   // How much the design layout was enlarged so that no caption is clipped.
   double layout_scale() const { return scale_; }
   static QColor Colour(TFieldColour colour);

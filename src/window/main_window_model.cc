@@ -560,9 +560,7 @@ TAnswer MainWindowModel::Ask(const std::string& text, TQuestionButtons buttons) 
   TMessageBox box{u"Внимание!", U16(text), TBoxIcon::kNone,
                   {},           0,         static_cast<int>(choices.size()) - 1};
   for (const auto& choice : choices) box.buttons.push_back(choice.first);
-  const int pressed = ShowBox(box);
-  const bool known = pressed >= 0 && pressed < static_cast<int>(choices.size());
-  return choices[known ? pressed : box.escape_button].second;
+  return choices[static_cast<std::size_t>(ShowBox(box))].second;
 }
 
 void MainWindowModel::PumpMessages() {
