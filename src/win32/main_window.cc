@@ -310,18 +310,20 @@ LRESULT TfmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     }
     case WM_SETCURSOR:
-      if (busy_) {
+      if (model_.busy()) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
       break;
     case WM_DROPFILES: {
       HDROP drop = reinterpret_cast<HDROP>(wparam);
-      // The first item, cut to 255 characters.
-      wchar_t path[256] = {};
-      const bool has_item = ::DragQueryFileW(drop, 0, path, 256) > 0;
+      // The first item, whole: the behaviour cuts it as it needs.
+      const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+      std::wstring path(length + 1, L'\0');
+      const bool has_item =
+          length > 0 && ::DragQueryFileW(drop, 0, path.data(), length + 1) == length;
       ::DragFinish(drop);
-      if (has_item) model_.WMDropFiles({U16(path)});
+      if (has_item) model_.WMDropFiles({U16(path.c_str())});
       return 0;
     }
     case WM_WINDOWPOSCHANGING:

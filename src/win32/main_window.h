@@ -85,7 +85,6 @@ class TfmMain : public WindowView {
   UniqueBrush yellow_;
   std::vector<HWND> children_;  // one per entry of Win32Controls()
   std::array<HWND, kControlCount> handles_{};
-  bool busy_ = false;
   bool drawing_ = false;  // inside Draw: the notifications are the model's own
 };
 

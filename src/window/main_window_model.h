@@ -70,6 +70,8 @@ class MainWindowModel : public WindowServices {
     return controls_[static_cast<int>(control)];
   }
   TControl focus() const { return focus_; }
+  // Whether the busy pointer is shown (SetBusyPointer).
+  bool busy() const { return busy_; }
   TRunState& run_state() { return state_; }
 
   // The window's first showing (FormShow): where its frame goes, from the
