@@ -51,7 +51,8 @@ build-mingw: deps
 	cmake --preset mingw
 	cmake --build --preset mingw
 
-# The Windows build's tests under wine (its prefix lives in build/mingw/wine);
+# The Windows build's tests under wine (their prefix lives in build/mingw/wine,
+# the native window's tests have one of their own in build/mingw/wine-window);
 # the Linux programs are the reference the Windows ones are compared with.
 test-windows: build build-mingw
 	ctest --preset mingw

@@ -1,6 +1,6 @@
 // The folder browser on Qt: a QFileDialog for folders opened at the
-// computer level, or the tests' hook in its place, and the blanks trimmed
-// from whatever came back.
+// computer level, or the tests' hook in its place; what comes back is
+// passed on as it is.
 #include "app/folder_browser.h"
 
 #include <QDir>

@@ -129,16 +129,6 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmMain::ConnectHandlers() {
-  auto button = [this](TControl id, void (MainWindowModel::*handler)()) {
-    connect(static_cast<QPushButton*>(Widget(id)), &QPushButton::clicked, this,
-            [this, handler] { (model_.*handler)(); });
-  };
-  button(TControl::btRun, &MainWindowModel::btRunClick);
-  button(TControl::btStop, &MainWindowModel::btStopClick);
-  button(TControl::btRepack, &MainWindowModel::btRepackClick);
-  button(TControl::btStopRepack, &MainWindowModel::btStopRepackClick);
-  button(TControl::btClose, &MainWindowModel::btCloseClick);
-  button(TControl::btAbout, &MainWindowModel::btAboutClick);
   connect(sbDirSrc_, &QToolButton::clicked, this, [this] { model_.sbDirSrcClick(); });
   connect(sbDirDest_, &QToolButton::clicked, this, [this] { model_.sbDirDestClick(); });
   connect(sbDirDestOther_, &QToolButton::clicked, this, [this] { model_.sbDirDestOtherClick(); });
@@ -146,7 +136,9 @@ void TfmMain::ConnectHandlers() {
           [this](TStepDirection direction) { model_.udPackClick(direction); });
   for (int i = 0; i < kControlCount; ++i) {
     const TControl id = static_cast<TControl>(i);
-    if (auto* edit = qobject_cast<QLineEdit*>(Widget(id))) {
+    if (auto* button = qobject_cast<QPushButton*>(Widget(id))) {
+      connect(button, &QPushButton::clicked, this, [this, id] { model_.Clicked(id); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(Widget(id))) {
       connect(edit, &QLineEdit::textChanged, this,
               [this, id](const QString& text) { model_.TextEdited(id, text.toStdU16String()); });
     } else if (auto* box = qobject_cast<QAbstractButton*>(Widget(id)); box && box->isCheckable()) {

@@ -34,7 +34,6 @@ class TfmMain : public QWidget, public WindowView {
   ~TfmMain() override;
 
   MainWindowModel& model() { return model_; }
-  TRunState& run_state() { return model_.run_state(); }
   // How much the design layout was enlarged so that no caption is clipped.
   double layout_scale() const { return scale_; }
   static QColor Colour(TFieldColour colour);
@@ -92,10 +91,14 @@ class TfmMain : public QWidget, public WindowView {
   // The control of a widget; fmMain for one the behaviour does not know.
   TControl ControlOf(const QWidget* widget) const;
 
-  // Edge snapping (main_window_snap.cc): every move the program makes goes
-  // through MoveWindow.
-  void MoveWindow(QPoint top_left);
+  // The window's place (main_window_snap.cc): FormShow moves it to the
+  // stored place, snapped by the behaviour before the move.
   void FormShow();
+#ifndef Q_OS_WIN
+  // Moves the window to `top_left` snapped to the work area: moveEvent
+  // snaps each move once it has happened.
+  void MoveWindow(QPoint top_left);
+#endif
 
   MainWindowModel model_;
   // Where the frame stands: pos() as it was at the last move. Under a window

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "app/main_window.h"
-#include "app/product.h"
 
 namespace shifrodel {
 namespace {
@@ -108,12 +107,13 @@ void TfmMain::CreateControls() {
 
 // The band under the prefix: the program's name and version and what it is for.
 void TfmMain::CreateBand() {
-  const QStringList lines = BandLines();
-  QLabel* name = AddLabel(this, "Label7", lines[0], {8, 136});
+  QLabel* name = AddLabel(this, "Label7", QString::fromStdU16String(kWindowCaption), {8, 136});
   QFont bold = name->font();
   bold.setBold(true);
   name->setFont(bold);
-  AddLabel(this, "Label8", lines[1], {8, 154});
+  AddLabel(this, "Label8",
+           QStringLiteral("Копии сканов для читального зала: по фондам, описям и делам."),
+           {8, 154});
 }
 
 void TfmMain::CreateGroupBoxes() {

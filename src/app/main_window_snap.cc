@@ -37,11 +37,6 @@ void TfmMain::FormShow() {
 
 #ifdef Q_OS_WIN
 
-void TfmMain::MoveWindow(QPoint top_left) {
-  move(top_left);
-  frame_position_ = pos();
-}
-
 // WMWindowPosChanging, in the system's own pixels.
 bool TfmMain::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
   const MSG* msg = static_cast<const MSG*>(message);

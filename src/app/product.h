@@ -1,10 +1,9 @@
-// The program's name, version and the texts that introduce it: the window's
-// title and the band under the buttons.
+// The program's name as Qt's application title, for the program and its
+// screenshot tool alike.
 #ifndef SHIFRODEL_APP_PRODUCT_H_
 #define SHIFRODEL_APP_PRODUCT_H_
 
 #include <QString>
-#include <QStringList>
 
 #include "window/main_window_model.h"
 
@@ -12,9 +11,6 @@ namespace shifrodel {
 
 // The application title.
 inline const QString kApplicationTitle = QString::fromStdU16String(kProductName);
-
-// The lines of the band between the prefix field and the destination folder.
-QStringList BandLines();
 
 }  // namespace shifrodel
 

@@ -1,13 +1,10 @@
-// The window's two conversions between Qt's strings and the core's
-// Windows-1251 bytes: a lossy one for what is only shown, an exact one for
-// what the core will use as a path.
+// Qt's text in Windows-1251 for the core: a lossy conversion, every
+// character the code page lacks written as "?".
 #include "app/ui_text.h"
 
 #include "text/cp1251_codec.h"
 
 namespace shifrodel {
-
-QString FromCp1251(std::string_view text) { return QString::fromStdU16String(Cp1251ToUtf16(text)); }
 
 std::string ToCp1251(const QString& text) {
   std::string out;

@@ -3,6 +3,8 @@
 // window's own children, so that their notifications reach the window.
 #include "win32/controls.h"
 
+#include "window/main_window_model.h"
+
 namespace shifrodel {
 namespace {
 
@@ -16,7 +18,8 @@ const TWin32Control kControls[] = {
     {K::kLabel, L"Label2", std::nullopt, 8, 8, 0, 0, L"Папка для обработки (откуда копировать)",
      L"Папка, из которой будут конвертироваться файлы"},
     {K::kEdit, L"edDirSrc", C::edDirSrc, 8, 24, 377, 21, L"", nullptr},
-    {K::kFlatButton, L"sbDirSrc", std::nullopt, 384, 24, 25, 22, L"...", L"Выбрать папку"},
+    {K::kFlatButton, L"sbDirSrc", std::nullopt, 384, 24, 25, 22, L"...", L"Выбрать папку", false,
+     false, &MainWindowModel::sbDirSrcClick},
     {K::kButton, L"btRun", C::btRun, 8, 56, 89, 25, L"&Начать!", L"Начать конвертацию в JPEG",
      true},
     {K::kButton, L"btStop", C::btStop, 8, 56, 89, 25, L"&Стоп", L"Остановить процесс конвертации"},
@@ -37,11 +40,13 @@ const TWin32Control kControls[] = {
     {K::kLabel, L"Label1", std::nullopt, 8, 176, 0, 0, L"Результирующая папка (куда копировать)",
      L"Папка, в которую копируются готовые файлы"},
     {K::kEdit, L"edDirDest", C::edDirDest, 8, 192, 377, 21, L"", nullptr},
-    {K::kFlatButton, L"sbDirDest", std::nullopt, 384, 192, 25, 22, L"...", L"Выбрать папку"},
+    {K::kFlatButton, L"sbDirDest", std::nullopt, 384, 192, 25, 22, L"...", L"Выбрать папку", false,
+     false, &MainWindowModel::sbDirDestClick},
     {K::kCheckBox, L"cbCopyOther", C::cbCopyOther, 8, 223, 321, 17,
      L"Копировать файлы без шифра в папку \"Разное\"", nullptr},
     {K::kEdit, L"edDirDestOther", C::edDirDestOther, 8, 240, 377, 21, L"", nullptr},
-    {K::kFlatButton, L"sbDirDestOther", std::nullopt, 384, 240, 25, 22, L"...", L"Выбрать папку"},
+    {K::kFlatButton, L"sbDirDestOther", std::nullopt, 384, 240, 25, 22, L"...", L"Выбрать папку",
+     false, false, &MainWindowModel::sbDirDestOtherClick},
     {K::kLabel, L"lbPack", std::nullopt, 8, 272, 0, 0, L"Сжатие",
      L"Выберите сжатие для JPEG файлов\r\nОптимальное сжатие - 75%\r\nМинимальное - 30%\r\n"
      L"Максимальное - 95%"},

@@ -12,11 +12,13 @@
 
 namespace shifrodel {
 
+class MainWindowModel;
+
 enum class TWin32Kind {
   kLabel,
   kEdit,
   kButton,      // a push button; btRun is the default one, btClose the cancel one
-  kFlatButton,  // takes no focus
+  kFlatButton,  // takes no focus; `click` handles it
   kCheckBox,
   kRadioButton,  // the first one of a group starts it
   kGroupBox,
@@ -35,6 +37,8 @@ struct TWin32Control {
   const wchar_t* hint;  // nullptr: none
   bool bold = false;
   bool group_start = false;  // a radio button that starts its group
+  // A flat button's handler: it has no state, so the model knows it by this.
+  void (MainWindowModel::*click)() = nullptr;
 };
 
 inline constexpr int kDesignClientWidth = 418;

@@ -7,6 +7,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace shifrodel {
 namespace {
 
@@ -279,7 +281,7 @@ LRESULT CALLBACK TfmMain::WindowProc(HWND window, UINT message, WPARAM wparam, L
 LRESULT TfmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
-      OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+      OnCommand(HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
@@ -308,18 +310,20 @@ LRESULT TfmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     }
     case WM_SETCURSOR:
-      if (busy_) {
+      if (model_.busy()) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
       break;
     case WM_DROPFILES: {
       HDROP drop = reinterpret_cast<HDROP>(wparam);
-      // The first item, cut to 255 characters.
-      wchar_t path[256] = {};
-      const bool has_item = ::DragQueryFileW(drop, 0, path, 256) > 0;
+      // The first item, whole: the behaviour cuts it as it needs.
+      const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+      std::wstring path(length + 1, L'\0');
+      const bool has_item =
+          length > 0 && ::DragQueryFileW(drop, 0, path.data(), length + 1) == length;
       ::DragFinish(drop);
-      if (has_item) model_.WMDropFiles({U16(path)});
+      if (has_item) model_.WMDropFiles({U16(path.c_str())});
       return 0;
     }
     case WM_WINDOWPOSCHANGING:
@@ -345,11 +349,9 @@ LRESULT TfmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
-void TfmMain::OnCommand(int id, int code, HWND control) {
+void TfmMain::OnCommand(int code, HWND control) {
   if (drawing_ || control == nullptr) return;
   const TControl model_control = ControlOf(control);
-  const int index = id == IDOK || id == IDCANCEL ? -1 : id - kFirstControlId;
-  const std::span<const TWin32Control> controls = Win32Controls();
   switch (code) {
     case EN_SETFOCUS:
     case BN_SETFOCUS:
@@ -363,30 +365,23 @@ void TfmMain::OnCommand(int id, int code, HWND control) {
     default:
       return;
   }
-  switch (model_control) {
-    case TControl::btRun:
-      return model_.btRunClick();
-    case TControl::btStop:
-      return model_.btStopClick();
-    case TControl::btRepack:
-      return model_.btRepackClick();
-    case TControl::btStopRepack:
-      return model_.btStopRepackClick();
-    case TControl::btClose:
-      return model_.btCloseClick();
-    case TControl::btAbout:
-      return model_.btAboutClick();
-    case TControl::fmMain:
-      break;
-    default:
+  const auto child = std::ranges::find(children_, control);
+  if (child == children_.end()) return;
+  const TWin32Control& c = Win32Controls()[static_cast<std::size_t>(child - children_.begin())];
+  switch (c.kind) {
+    case TWin32Kind::kButton:
+      model_.Clicked(model_control);
+      return;
+    case TWin32Kind::kFlatButton:
+      (model_.*c.click)();
+      return;
+    case TWin32Kind::kCheckBox:
+    case TWin32Kind::kRadioButton:
       model_.Toggled(model_control, ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
       return;
+    default:
+      return;
   }
-  if (index < 0 || index >= static_cast<int>(controls.size())) return;
-  const std::wstring_view name = controls[static_cast<std::size_t>(index)].name;
-  if (name == L"sbDirSrc") model_.sbDirSrcClick();
-  if (name == L"sbDirDest") model_.sbDirDestClick();
-  if (name == L"sbDirDestOther") model_.sbDirDestOtherClick();
 }
 
 void TfmMain::FormShow() {

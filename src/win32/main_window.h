@@ -66,7 +66,7 @@ class TfmMain : public WindowView {
   // The model's control shown by `window`; fmMain for one it does not know.
   TControl ControlOf(HWND window) const;
 
-  void OnCommand(int id, int code, HWND control);
+  void OnCommand(int code, HWND control);
   // A key that the window acts on itself, before the dialog keys; true when
   // it was consumed.
   bool PreTranslateKey(const MSG& message);
@@ -85,7 +85,6 @@ class TfmMain : public WindowView {
   UniqueBrush yellow_;
   std::vector<HWND> children_;  // one per entry of Win32Controls()
   std::array<HWND, kControlCount> handles_{};
-  bool busy_ = false;
   bool drawing_ = false;  // inside Draw: the notifications are the model's own
 };
 

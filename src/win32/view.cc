@@ -158,7 +158,6 @@ std::u16string TfmMain::SelectFolder() {
 }
 
 void TfmMain::SetBusyPointer(bool busy) {
-  busy_ = busy;
   POINT pointer;
   ::GetCursorPos(&pointer);
   HWND under = ::WindowFromPoint(pointer);

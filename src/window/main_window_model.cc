@@ -3,6 +3,7 @@
 // states of the jobs and the services the jobs call.
 #include "window/main_window_model.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -82,18 +83,19 @@ constexpr std::pair<TControl, TExistingFilePolicy> kExistingFileButtons[] = {
     {TControl::rbExcistsRewrite, TExistingFilePolicy::efRewrite},
 };
 
+// The push buttons and what a click on each does.
+constexpr std::pair<TControl, void (MainWindowModel::*)()> kButtonHandlers[] = {
+    {TControl::btRun, &MainWindowModel::btRunClick},
+    {TControl::btStop, &MainWindowModel::btStopClick},
+    {TControl::btRepack, &MainWindowModel::btRepackClick},
+    {TControl::btStopRepack, &MainWindowModel::btStopRepackClick},
+    {TControl::btClose, &MainWindowModel::btCloseClick},
+    {TControl::btAbout, &MainWindowModel::btAboutClick},
+};
+
 bool IsPushButton(TControl control) {
-  switch (control) {
-    case TControl::btRun:
-    case TControl::btStop:
-    case TControl::btRepack:
-    case TControl::btStopRepack:
-    case TControl::btClose:
-    case TControl::btAbout:
-      return true;
-    default:
-      return false;
-  }
+  return std::ranges::any_of(kButtonHandlers,
+                             [control](const auto& entry) { return entry.first == control; });
 }
 
 const std::vector<std::vector<TControl>>& RadioGroups() {
@@ -258,8 +260,9 @@ TMainSettings MainWindowModel::ControlSettings() const {
   return s;
 }
 
-// In the order of the keys; each colour rule is applied once, whether or not
-// the state changed, and loading the prefix does not tick cbPref.
+// In the order of the keys; each colour rule is applied at least once,
+// whether or not the state changed, and loading the prefix does not tick
+// cbPref.
 void MainWindowModel::LoadControls() {
   const TMainSettings s = LoadSettings(settings_, ControlSettings());
   SetText(TControl::edDirSrc, U16(s.DirSource));
@@ -326,6 +329,14 @@ void MainWindowModel::Toggled(TControl control, bool checked) {
   UpdateTabStops();
 }
 
+void MainWindowModel::Clicked(TControl control) {
+  for (const auto& [button, handler] : kButtonHandlers) {
+    if (button != control) continue;
+    (this->*handler)();
+    return;
+  }
+}
+
 void MainWindowModel::FocusMoved(TControl control) { focus_ = control; }
 
 // Enter presses the focused button, else btRun (the default button) when it
@@ -334,27 +345,7 @@ bool MainWindowModel::KeyDown(TKey key) {
   switch (key) {
     case TKey::kEnter: {
       const TControl pressed = IsPushButton(focus_) ? focus_ : TControl::btRun;
-      if (!State(pressed).visible || !State(pressed).enabled) return true;
-      switch (pressed) {
-        case TControl::btStop:
-          btStopClick();
-          break;
-        case TControl::btRepack:
-          btRepackClick();
-          break;
-        case TControl::btStopRepack:
-          btStopRepackClick();
-          break;
-        case TControl::btClose:
-          btCloseClick();
-          break;
-        case TControl::btAbout:
-          btAboutClick();
-          break;
-        default:
-          btRunClick();
-          break;
-      }
+      if (State(pressed).visible && State(pressed).enabled) Clicked(pressed);
       return true;
     }
     case TKey::kEscape:
@@ -569,9 +560,7 @@ TAnswer MainWindowModel::Ask(const std::string& text, TQuestionButtons buttons) 
   TMessageBox box{u"Внимание!", U16(text), TBoxIcon::kNone,
                   {},           0,         static_cast<int>(choices.size()) - 1};
   for (const auto& choice : choices) box.buttons.push_back(choice.first);
-  const int pressed = ShowBox(box);
-  const bool known = pressed >= 0 && pressed < static_cast<int>(choices.size());
-  return choices[known ? pressed : box.escape_button].second;
+  return choices[static_cast<std::size_t>(ShowBox(box))].second;
 }
 
 void MainWindowModel::PumpMessages() {

@@ -70,6 +70,8 @@ class MainWindowModel : public WindowServices {
     return controls_[static_cast<int>(control)];
   }
   TControl focus() const { return focus_; }
+  // Whether the busy pointer is shown (SetBusyPointer).
+  bool busy() const { return busy_; }
   TRunState& run_state() { return state_; }
 
   // The window's first showing (FormShow): where its frame goes, from the
@@ -85,6 +87,9 @@ class MainWindowModel : public WindowServices {
   // What the user did to a control.
   void TextEdited(TControl control, const std::u16string& text);
   void Toggled(TControl control, bool checked);
+  // A push button (btRun, btStop, btRepack, btStopRepack, btClose, btAbout)
+  // clicked; any other control is left alone.
+  void Clicked(TControl control);
   void FocusMoved(TControl control);
   // A key pressed while `focus()` has the focus; true when it was consumed.
   bool KeyDown(TKey key);

@@ -378,9 +378,9 @@ class MainWindowTest : public QObject {
     TfmMain& w = h.Show();
     const QString caption = w.windowTitle();
     for (const char* stop : {"btStop", "btStopRepack"}) {
-      w.run_state().StopRequested = false;
+      w.model().run_state().StopRequested = false;
       h.Child<QPushButton>(stop)->click();
-      QVERIFY2(w.run_state().StopRequested, stop);
+      QVERIFY2(w.model().run_state().StopRequested, stop);
     }
     QCOMPARE(w.windowTitle(), caption);
   }

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/ui_text.h"
 #include "app/up_down_arrows.h"
 #include "window_harness.h"
 

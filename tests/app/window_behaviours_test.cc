@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include "app/translations.h"
-#include "app/ui_text.h"
 #include "app/up_down_arrows.h"
 #include "text/cp1251_literal.h"
 #include "window_harness.h"

@@ -2,8 +2,11 @@
 
 #include "app/folder_browser.h"
 #include "platform/clock.h"
+#include "text/cp1251_codec.h"
 
 namespace shifrodel::testing {
+
+QString FromCp1251(std::string_view text) { return QString::fromStdU16String(Cp1251ToUtf16(text)); }
 
 int ScriptedBoxes::Press(const TBoxView& box) {
   shown_.push_back(box);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_window.h"
@@ -19,6 +20,9 @@
 #include "support/temp_dir.h"
 
 namespace shifrodel::testing {
+
+// The Qt form of the core's Windows-1251 text, for paths typed into fields.
+QString FromCp1251(std::string_view text);
 
 // Answers every box from a script instead of the user. Each answer names the
 // button to press by its label and may first look at the box and the window

@@ -11,7 +11,6 @@
 
 #include "platform/file_system.h"
 #include "scripted_view.h"
-#include "support/working_folder.h"
 #include "text/cp1251_codec.h"
 #include "text/cp1251_literal.h"
 #include "text/path_rules.h"
@@ -202,7 +201,6 @@ TEST(JobStates, DestinationsThatAreNoAbsolutePathsAreRefused) {
   };
   for (const auto& c : cases) {
     ModelHarness h;
-    const ScopedWorkingFolder here(Cp1251ToUtf16(h.dir().path()));
     MainWindowModel& m = h.Create();
     h.PrepareCopyRun();
     m.TextEdited(TControl::edDirDest, c.dest);

@@ -133,6 +133,37 @@ TEST(WindowHandlers, StopButtonsOnlySetTheStopFlag) {
   EXPECT_EQ(h.State(TControl::fmMain).text, u"Шифродел 4.4");
 }
 
+// The toolkits pass every click of a control through Clicked: a push button
+// runs its own handler, any other control is left as it is.
+TEST(WindowHandlers, ClickedRunsOnlyAPushButtonsHandler) {
+  struct Case {
+    TControl control;
+    bool stops;
+    std::size_t boxes;
+    bool closes;
+  };
+  const Case cases[] = {
+      {TControl::btStop, true, 0, false},         {TControl::btStopRepack, true, 0, false},
+      {TControl::btAbout, false, 1, false},       {TControl::btClose, false, 0, true},
+      {TControl::cbPref, false, 0, false},        {TControl::edDirSrc, false, 0, false},
+      {TControl::rbJPEGConvert, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.control));
+    ModelHarness h;
+    MainWindowModel& m = h.Create();
+    h.view().Answer(u"ОК");
+    const bool prefix_on = h.State(TControl::cbPref).checked;
+    const bool convert = h.State(TControl::rbJPEGConvert).checked;
+    m.Clicked(c.control);
+    EXPECT_EQ(m.run_state().StopRequested, c.stops);
+    EXPECT_EQ(h.view().boxes().size(), c.boxes);
+    EXPECT_EQ(h.view().closed(), c.closes);
+    EXPECT_EQ(h.State(TControl::cbPref).checked, prefix_on);
+    EXPECT_EQ(h.State(TControl::rbJPEGConvert).checked, convert);
+  }
+}
+
 TEST(WindowHandlers, AboutBoxShowsTheProgram) {
   ModelHarness h;
   h.Create();

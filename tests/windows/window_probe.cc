@@ -124,6 +124,34 @@ class Program {
   bool started_ = false;
 };
 
+// Waits up to `seconds` for the program's box or dialog with this caption
+// (any caption when empty); fails with `missing`, or with the caption, when
+// none came.
+HWND WaitForBox(const Program& program, const std::wstring& caption, int seconds,
+                const std::wstring& missing = L"") {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (HWND box = program.Box(caption)) return box;
+    ::Sleep(100);
+  }
+  Fail(missing.empty() ? L"no box \"" + caption + L"\"" : missing);
+  return nullptr;
+}
+
+// Clicks `button` as the system does: its notification to `owner`.
+void PostClick(HWND owner, HWND button) {
+  ::PostMessageW(owner, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+// Answers the question `box` with its second button; whether that one reads
+// "Нет".
+bool AnswerNo(HWND box) {
+  HWND no = ::GetDlgItem(box, IDNO);
+  const bool labelled = no != nullptr && Text(no) == L"Нет";
+  PostClick(box, no);
+  return labelled;
+}
+
 // Presses Esc in the window, as a user does: the key goes to the focused
 // control, or to the window when none has the focus.
 void PressEscape(HWND window) {
@@ -157,6 +185,13 @@ void WriteIni(const std::wstring& path, const std::string& text) {
 
 std::wstring IniPath(const std::wstring& program) {
   return program.substr(0, program.rfind(L'.')) + L".ini";
+}
+
+// An INI file beside the program that gives the three folders.
+void WriteFolders(const std::wstring& program, const std::wstring& source,
+                  const std::wstring& destination, const std::wstring& miscellaneous) {
+  WriteIni(IniPath(program), "DirSource=" + Cp1251(source) + "\r\nDirDest=" + Cp1251(destination) +
+                                 "\r\nDirDestOther=" + Cp1251(miscellaneous) + "\r\n");
 }
 
 // The screen's DPI that the test sets up; places are scaled from 96 dpi.
@@ -473,22 +508,13 @@ void BrowseAndCancel(const Program& program, HWND window) {
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(copy_other, BM_CLICK, 0, 0, SMTO_BLOCK, 5000, &result);
   Expect(!Checked(copy_other), L"a click did not untick cbCopyOther");
-  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(browse), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(browse));
-  HWND dialog = nullptr;
-  for (int i = 0; i < 300 && dialog == nullptr; ++i) {
-    ::Sleep(100);
-    dialog = program.Box(L"");
-  }
-  if (dialog == nullptr) {
-    Fail(L"sbDirDest opened no folder browser");
-    return;
-  }
+  PostClick(window, browse);
+  HWND dialog = WaitForBox(program, L"", 30, L"sbDirDest opened no folder browser");
+  if (dialog == nullptr) return;
   Expect(ChildWithText(dialog, L"Выбор папки") != nullptr, L"the folder browser has no title");
   HWND ok = ::GetDlgItem(dialog, IDOK);
   Expect(ok && ::IsWindowEnabled(ok), L"the folder browser's OK button is not enabled");
-  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+  PostClick(dialog, ::GetDlgItem(dialog, IDCANCEL));
   for (int i = 0; i < 100 && program.Box(L"") != nullptr; ++i) ::Sleep(100);
   for (int i = 0; i < 50 && !Checked(copy_other); ++i) ::Sleep(100);
   Expect(Checked(copy_other), L"cancelling the folder browser did not tick cbCopyOther");
@@ -549,8 +575,7 @@ int Controls(const std::wstring& exe) {
 // caption ends with the one problem.
 int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring& destination,
          const std::wstring& miscellaneous, bool close_during_run) {
-  WriteIni(IniPath(exe), "DirSource=" + Cp1251(source) + "\r\nDirDest=" + Cp1251(destination) +
-                             "\r\nDirDestOther=" + Cp1251(miscellaneous) + "\r\n");
+  WriteFolders(exe, source, destination, miscellaneous);
   Program program(exe);
   HWND window = program.WaitForWindow(60);
   if (window == nullptr) return 1;
@@ -560,7 +585,7 @@ int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring
     Fail(L"no btRun or btStop");
     return 1;
   }
-  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run));
+  PostClick(window, run);
   bool asked = false;
   std::wstring caption;
   for (int i = 0; i < 1200 && ::IsWindow(window); ++i) {
@@ -576,9 +601,7 @@ int Copy(const std::wstring& exe, const std::wstring& source, const std::wstring
         Expect(::IsWindowVisible(window) && program.Box(L"Внимание!") == box,
                L"a close during the run did not wait for the run");
       }
-      HWND no = ::GetDlgItem(box, IDNO);
-      Expect(no && Text(no) == L"Нет", L"the question's second button is not \"Нет\"");
-      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(no));
+      Expect(AnswerNo(box), L"the question's second button is not \"Нет\"");
       continue;
     }
     caption = Text(window);
@@ -660,46 +683,32 @@ void Picture(HWND window, HWND box, const std::wstring& path) {
   file.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
 }
 
-// Waits up to `seconds` for the program's box with this caption.
-HWND WaitForBox(const Program& program, const std::wstring& caption, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (HWND box = program.Box(caption)) return box;
-    ::Sleep(100);
-  }
-  Fail(L"no box \"" + caption + L"\"");
-  return nullptr;
-}
-
 int Pictures(const std::wstring& exe, const std::wstring& source, const std::wstring& destination,
              const std::wstring& miscellaneous, const std::wstring& folder) {
-  WriteIni(IniPath(exe), "DirSource=" + Cp1251(source) + "\r\nDirDest=" + Cp1251(destination) +
-                             "\r\nDirDestOther=" + Cp1251(miscellaneous) + "\r\n");
+  WriteFolders(exe, source, destination, miscellaneous);
   Program program(exe);
   HWND window = program.WaitForWindow(60);
   if (window == nullptr) return 1;
   ::Sleep(500);
   Picture(window, nullptr, folder + L"\\idle.bmp");
   HWND run = ByText(window, L"&Начать!");
-  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(run));
+  PostClick(window, run);
   ::Sleep(300);
   Picture(window, nullptr, folder + L"\\running.bmp");
   if (HWND box = WaitForBox(program, L"Внимание!", 120)) {
     ::Sleep(300);
     Picture(window, box, folder + L"\\question.bmp");
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(box, IDNO)));
+    AnswerNo(box);
   }
   for (int i = 0; i < 1200 && Text(window).rfind(L"Готово.", 0) != 0; ++i) ::Sleep(100);
   ::Sleep(300);
   Picture(window, nullptr, folder + L"\\done.bmp");
   HWND about = ByText(window, L"&О программе");
-  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(about), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(about));
+  PostClick(window, about);
   if (HWND box = WaitForBox(program, L"Шифродел 4.4 от 23.10.2007", 30)) {
     ::Sleep(300);
     Picture(window, box, folder + L"\\about.bmp");
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
+    PostClick(box, ::GetDlgItem(box, IDOK));
   }
   ::Sleep(300);
   Close(program, window);
