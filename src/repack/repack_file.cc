@@ -109,14 +109,12 @@ TRepackOutcome RepackTurn(JobContext& job, const std::string& path, const std::s
   // The version read was measured when it was opened; work done ahead has
   // just been measured by StillStands.
   const std::optional<FileStamp> read = reencoder.source_stamp();
-  const std::optional<std::int64_t> old_size =
-      read ? std::optional(read->size) : std::optional<std::int64_t>();
   const std::optional<std::int64_t> new_size =
       done_ahead ? std::optional(work->written_size) : fs.FileSize(temporary.path());
-  if (!old_size || !new_size) return leave("its size cannot be measured");
-  outcome.old_size = *old_size;
+  if (!read || !new_size) return leave("its size cannot be measured");
+  outcome.old_size = read->size;
   outcome.new_size = *new_size;
-  if (*new_size <= 0 || *old_size <= *new_size) {
+  if (*new_size <= 0 || read->size <= *new_size) {
     outcome.result = TRepackResult::kKept;
     return outcome;
   }
